@@ -1,0 +1,116 @@
+#include "cli_options.h"
+
+#include <stdexcept>
+
+namespace glimbo::cli {
+namespace {
+
+struct FieldOption {
+  const char* flag;
+  Field field;
+};
+
+constexpr FieldOption kFieldOptions[] = {
+    {"--multiplier", Field::Edit1}, {"--seed", Field::Edit2},  {"--points", Field::Edit3},
+    {"--sigma", Field::Edit10},     {"--bins", Field::Edit11}, {"--ci", Field::Edit18},
+};
+
+int LawIndex(const std::string& law) {
+  if (law == "uniform") return kUniformIndex;
+  if (law == "rayleigh") return kRayleighIndex;
+  if (law == "none") return kNoItemIndex;
+  throw std::invalid_argument("a law must be uniform, rayleigh or none, not '" + law + "'");
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: glimbo-cli scatter|histogram [options]
+
+Runs one computation of OpenGL Glimbo on the panel's fields and prints the
+result fields, one per line: name, caption and text, separated by tabs.
+
+Options take the texts exactly as they are typed into the panel, with the
+decimal separator of the locale (or of --decimal-separator):
+  --multiplier TEXT   the generator's multiplier ("большое число", default 4345)
+  --seed TEXT         the generator's seed (default 0,2323)
+  --points TEXT       the number of points (default 1000)
+  --sigma TEXT        the Rayleigh scale q, a whole number (default 2)
+  --bins TEXT         the number of histogram intervals (default 30)
+  --ci TEXT           the normalising coefficient Ci (default 0,2)
+  --x LAW, --y LAW, --z LAW
+                      uniform, rayleigh or none (no item selected, which
+                      samples uniformly; the default)
+  --decimal-separator C
+                      the decimal separator of every number text (default:
+                      the locale's LC_NUMERIC separator, "." where it has none)
+  --samples FILE      write the sample store after the run as CSV: x,y,z
+                      (scatter, values after the rescale) or x,z (histogram,
+                      values as generated), 9 significant digits
+  --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
+  --help              show this text
+
+Exit status: 0 on success; 1 when the computation fails (its message goes to
+stderr as the window's error box shows it, the fields are still printed as
+the failure left them) or a file cannot be written; 2 for a bad command line.
+)";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  if (args.empty()) throw std::invalid_argument("a mode is needed: scatter or histogram");
+  std::size_t k = 0;
+  if (args[0] == "--help" || args[0] == "-h") {
+    options.help = true;
+    return options;
+  }
+  if (args[0] == "scatter") {
+    options.mode = Mode::Scatter;
+  } else if (args[0] == "histogram") {
+    options.mode = Mode::Histogram;
+  } else {
+    throw std::invalid_argument("unknown mode '" + args[0] + "'");
+  }
+  for (k = 1; k < args.size(); ++k) {
+    const std::string& flag = args[k];
+    if (flag == "--help" || flag == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (k + 1 >= args.size()) throw std::invalid_argument("option '" + flag + "' needs a value");
+    const std::string& value = args[++k];
+    bool known = false;
+    for (const FieldOption& fo : kFieldOptions) {
+      if (flag == fo.flag) {
+        options.fieldTexts.emplace_back(fo.field, value);
+        known = true;
+      }
+    }
+    if (known) continue;
+    if (flag == "--x" || flag == "--y" || flag == "--z") {
+      options.listIndex[flag[2] - 'x'] = LawIndex(value);
+    } else if (flag == "--decimal-separator") {
+      if (value.empty()) throw std::invalid_argument("the decimal separator cannot be empty");
+      options.decimalSeparator = value;
+    } else if (flag == "--samples") {
+      options.samplesFile = value;
+    } else if (flag == "--histograms") {
+      if (options.mode != Mode::Histogram)
+        throw std::invalid_argument("--histograms belongs to the histogram mode");
+      options.histogramsFile = value;
+    } else {
+      throw std::invalid_argument("unknown option '" + flag + "'");
+    }
+  }
+  return options;
+}
+
+void ApplyToPanel(const Options& options, PanelModel& panel) {
+  for (const auto& [field, text] : options.fieldTexts) panel.SetText(field, text);
+  panel.SetItemIndex(List::ComboBox1, options.listIndex[0]);
+  panel.SetItemIndex(List::ComboBox2, options.listIndex[1]);
+  panel.SetItemIndex(List::ComboBox3, options.listIndex[2]);
+  panel.Check(options.mode == Mode::Histogram ? Option::RadioButton2 : Option::RadioButton1);
+}
+
+}  // namespace glimbo::cli

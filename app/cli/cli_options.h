@@ -1,0 +1,32 @@
+// The command line of glimbo-cli: a mode and the panel's field texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stats/panel_model.h"
+
+namespace glimbo::cli {
+
+enum class Mode { Scatter, Histogram };
+
+struct Options {
+  Mode mode = Mode::Scatter;
+  std::vector<std::pair<Field, std::string>> fieldTexts;  // as typed in the panel
+  int listIndex[3] = {kNoItemIndex, kNoItemIndex, kNoItemIndex};
+  std::optional<std::string> decimalSeparator;
+  std::optional<std::string> samplesFile;
+  std::optional<std::string> histogramsFile;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a one-line reason for a bad command line.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// Puts the options' texts and list choices onto a fresh panel model.
+void ApplyToPanel(const Options& options, PanelModel& panel);
+
+std::string UsageText();
+
+}  // namespace glimbo::cli

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every package needed to build, run and test Glimbo on Debian 12.
+# Idempotent: does nothing (and prints nothing) when all packages are present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libbenchmark-dev
+  qt6-base-dev libqt6opengl6-dev qt6-translations-l10n
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  xvfb xauth fonts-liberation
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

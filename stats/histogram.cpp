@@ -1,0 +1,2 @@
+#include "histogram.h"
+namespace glimbo { void ComputeHistogram(PanelFields&, SampleStore&) {} }

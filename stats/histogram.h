@@ -1,0 +1,12 @@
+// The histogram analysis: (X, Z) pairs, their moments, the empirical and
+// theoretical histograms of both axes and the goodness values U.
+#pragma once
+
+#include "panel_fields.h"
+#include "sample_store.h"
+
+namespace glimbo {
+
+void ComputeHistogram(PanelFields& panel, SampleStore& store);
+
+}  // namespace glimbo

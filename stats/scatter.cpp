@@ -1,0 +1,105 @@
+#include "scatter.h"
+
+#include <array>
+
+#include "errors.h"
+#include "generator.h"
+#include "truncation.h"
+
+namespace glimbo {
+namespace {
+
+constexpr int kAxes = 3;
+constexpr std::array<List, kAxes> kAxisLists = {List::ComboBox1, List::ComboBox2, List::ComboBox3};
+
+struct AxisMoments {
+  double sum = 0;
+  double sumOfSquares = 0;
+  float maximum = 0.0f;  // not the lowest real: an all-negative axis keeps 0
+  float minimum = 2147483648.0f;
+  double mean = 0;
+  double variance = 0;
+};
+
+// The first pass writes whole points while i < DrawCount, so it needs a
+// multiple of three entries; a point count whose value count wrapped past
+// 2^32 may not leave room for that.
+void CheckRoomForWholePoints(uint32_t drawCount, int32_t length) {
+  uint64_t written = (uint64_t{drawCount} + 2) / 3 * 3;
+  if (written > static_cast<uint64_t>(length)) throw GlimboError(kRangeCheckError);
+}
+
+void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, int32_t sigma,
+                    SampleStore& store, std::array<AxisMoments, kAxes>& axes) {
+  float* samples = store.Samples.data();
+  for (uint32_t i = 0; i < store.DrawCount;) {
+    for (int a = 0; a < kAxes; ++a, ++i) {
+      float value = AxisValue(generator.Next(), laws[a], sigma);
+      samples[i] = value;
+      AxisMoments& m = axes[a];
+      m.sum = static_cast<double>(static_cast<long double>(m.sum) + value);
+      if (value > m.maximum) m.maximum = value;
+      if (!(value >= m.minimum)) m.minimum = value;
+    }
+  }
+}
+
+// Sums the squares of the values as generated, then rescales each value by
+// the sum (not the difference) of its axis's extremes.
+void SquareAndRescale(SampleStore& store, std::array<AxisMoments, kAxes>& axes) {
+  float* samples = store.Samples.data();
+  for (uint32_t i = 0; i < store.DrawCount;) {
+    for (int a = 0; a < kAxes; ++a, ++i) {
+      AxisMoments& m = axes[a];
+      long double value = samples[i];
+      m.sumOfSquares = static_cast<double>(value * value + m.sumOfSquares);
+      long double scale = static_cast<long double>(m.maximum) + m.minimum;
+      samples[i] = static_cast<float>(value / scale);
+    }
+  }
+}
+
+double Variance(double meanOfSquares, double mean, double n) {
+  long double ln = n;
+  long double spread = static_cast<long double>(meanOfSquares) - static_cast<long double>(mean) * mean;
+  return static_cast<double>(spread * (ln / (ln - 1)));
+}
+
+}  // namespace
+
+void ComputeScatter(PanelFields& panel, SampleStore& store) {
+  TimerHold timer(panel);
+  for (Field f : {Field::Edit12, Field::Edit13, Field::Edit14, Field::Edit15, Field::Edit16,
+                  Field::Edit17})
+    panel.Clear(f);
+
+  Generator generator(panel);
+  const double n = CountMinusOne(TruncToInt64(panel.ReadReal(Field::Edit3)));
+  const int32_t sigma = panel.ReadInteger(Field::Edit10);
+
+  store.DrawCount = static_cast<uint32_t>(TruncToInt64(static_cast<long double>(n) * 3));
+  const int32_t length = AsSignedLength(store.DrawCount + 1);
+  if (length >= 0) CheckRoomForWholePoints(store.DrawCount, length);
+  store.Samples.Resize(length);
+
+  std::array<int, kAxes> laws;
+  for (int a = 0; a < kAxes; ++a) laws[a] = panel.ItemIndex(kAxisLists[a]);
+  std::array<AxisMoments, kAxes> axes;
+  GeneratePoints(generator, laws, sigma, store, axes);
+  for (AxisMoments& m : axes) m.mean = static_cast<double>(static_cast<long double>(m.sum) / n);
+  SquareAndRescale(store, axes);
+  for (AxisMoments& m : axes) {
+    double meanOfSquares = static_cast<double>(static_cast<long double>(m.sumOfSquares) / n);
+    m.variance = Variance(meanOfSquares, m.mean, n);
+  }
+
+  panel.WriteReal(Field::Edit4, axes[0].mean);
+  panel.WriteReal(Field::Edit5, axes[1].mean);
+  panel.WriteReal(Field::Edit6, axes[2].mean);
+  panel.WriteReal(Field::Edit9, axes[0].variance);
+  panel.WriteReal(Field::Edit8, axes[1].variance);
+  panel.WriteReal(Field::Edit7, axes[2].variance);
+  timer.Release();
+}
+
+}  // namespace glimbo
