@@ -1,0 +1,10 @@
+add_executable(test_stats_core
+  test_number_text.cpp
+  test_generator.cpp
+  test_store.cpp
+  test_scatter.cpp
+  recording_panel.h
+)
+target_link_libraries(test_stats_core PRIVATE glimbo_stats GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(test_stats_core DISCOVERY_MODE PRE_TEST)

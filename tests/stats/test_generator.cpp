@@ -1,0 +1,98 @@
+// The fractional-part generator and the distribution transform.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "stats/extended_math.h"
+#include "stats/generator.h"
+#include "stats/panel_model.h"
+
+namespace glimbo {
+namespace {
+
+constexpr long double kMultiplier = 4345.0L;
+constexpr long double kSeed = 0.2323L;
+
+TEST(NextRandom, FollowsTheExercisesFirstStates) {
+  long double state = NextRandom(kSeed, kMultiplier);
+  EXPECT_NEAR(static_cast<double>(state), 0.3435, 5e-14);
+  const double expected[] = {0.5075000000001, 0.0875000005198, 0.1875022585585, 0.6973134367240};
+  const float stored[] = {0.50749999f, 0.087499999f, 0.18750226f, 0.69731343f};
+  for (int k = 0; k < 4; ++k) {
+    state = NextRandom(state, kMultiplier);
+    EXPECT_NEAR(static_cast<double>(state), expected[k], 5e-14) << k;
+    EXPECT_NEAR(AxisValue(state, kUniformIndex, 2), stored[k], 5e-9) << k;
+  }
+}
+
+TEST(NextRandom, NeedsTheSixtyFourBitMantissa) {
+  // The same steps in 53-bit arithmetic already drift at the first point's Z.
+  double state = 0.2323;
+  for (int k = 0; k < 4; ++k) {
+    double p = state * 4345.0;
+    state = p - std::trunc(p);
+  }
+  EXPECT_NEAR(state, 0.19265, 5e-5);
+  long double exact = NextRandom(kSeed, kMultiplier);
+  for (int k = 0; k < 3; ++k) exact = NextRandom(exact, kMultiplier);
+  EXPECT_GT(std::fabs(static_cast<double>(exact) - state), 0.004);
+}
+
+TEST(NextRandom, KeepsTheSignOfTheProduct) {
+  long double state = NextRandom(kSeed, -kMultiplier);
+  const double magnitudes[] = {0.3435, 0.5075, 0.0875, 0.18750226};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(static_cast<double>(state), (k % 2 == 0 ? -1 : 1) * magnitudes[k], 1e-8) << k;
+    state = NextRandom(state, -kMultiplier);
+  }
+  EXPECT_EQ(NextRandom(0.5L, 4.0L), 0.0L);
+  EXPECT_EQ(NextRandom(0.0L, kMultiplier), 0.0L);
+  EXPECT_EQ(NextRandom(kSeed, 0.0L), 0.0L);
+  EXPECT_EQ(NextRandom(3.0L, 0x1p63L), 0.0L);  // every product of 2^63 or more is whole
+}
+
+TEST(AxisValue, RayleighOfTheFirstPoint) {
+  long double state = NextRandom(kSeed, kMultiplier);
+  const double expected[] = {2.329392, 4.414627, 3.659469};
+  for (double e : expected) {
+    state = NextRandom(state, kMultiplier);
+    EXPECT_NEAR(AxisValue(state, kRayleighIndex, 2), e, 1e-6);
+  }
+}
+
+TEST(AxisValue, UniformForAnyIndexButOne) {
+  long double state = 0.123456789L;
+  EXPECT_EQ(AxisValue(state, kNoItemIndex, 2), AxisValue(state, kUniformIndex, 2));
+  EXPECT_EQ(AxisValue(state, 7, 2), static_cast<float>(state));
+  EXPECT_EQ(AxisValue(1.0L - 0x1p-25L, kUniformIndex, 2), 1.0f);
+}
+
+TEST(AxisValue, DegenerateStatesFlowOnAsInfinitiesAndNaN) {
+  EXPECT_EQ(AxisValue(0.0L, kRayleighIndex, 2), INFINITY);
+  EXPECT_EQ(AxisValue(0.0L, kRayleighIndex, -2), -INFINITY);
+  EXPECT_TRUE(std::isnan(AxisValue(0.0L, kRayleighIndex, 0)));
+  EXPECT_TRUE(std::isnan(AxisValue(-0.25L, kRayleighIndex, 2)));
+  EXPECT_LT(AxisValue(0.25L, kRayleighIndex, -2), 0.0f);
+  EXPECT_EQ(AxisValue(-0.25L, kUniformIndex, 2), -0.25f);
+}
+
+TEST(Generator, SeedsFromTheSeedFieldAndNeverUsesTheSeed) {
+  PanelModel panel(",");
+  Generator generator(panel);
+  EXPECT_NEAR(static_cast<double>(generator.State()), 0.3435, 5e-14);
+  EXPECT_NEAR(static_cast<double>(generator.Next()), 0.5075000000001, 5e-14);
+}
+
+TEST(ExtendedMath, AgreesWithTheLibraryToTheLastBitsWhereItShould) {
+  for (long double x : {0.5L, 0.3435L, 2.0L, 1e-300L}) EXPECT_EQ(ExtendedLn(x), logl(x)) << static_cast<double>(x);
+  for (long double x : {0.0L, 1.0L, -0.5L, 1e-5L, -3.25L}) {
+    long double relative = (ExtendedExp(x) - expl(x)) / expl(x);
+    EXPECT_LT(std::fabs(static_cast<double>(relative)), 1e-18) << static_cast<double>(x);
+  }
+  EXPECT_EQ(ExtendedExp(-1e6L), 0.0L);
+  EXPECT_EQ(ExtendedLn(0.0L), -INFINITY);
+  EXPECT_TRUE(std::isnan(ExtendedLn(-1.0L)));
+}
+
+}  // namespace
+}  // namespace glimbo

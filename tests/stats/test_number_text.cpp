@@ -1,0 +1,147 @@
+// The three number-text conversions every panel field goes through.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "stats/errors.h"
+#include "stats/number_text.h"
+
+namespace glimbo {
+namespace {
+
+struct RealCase {
+  const char* text;
+  long double expected;
+};
+
+TEST(TextToReal, AcceptsTheGrammarAndRoundsToNearest) {
+  const RealCase cases[] = {
+      {"0,2323", 0.2323L},  {"4345", 4345.0L},     {"  1,5  ", 1.5L},  {"-,5", -0.5L},
+      {",", 0.0L},          {"1,", 1.0L},          {"+7", 7.0L},       {"1e3", 1000.0L},
+      {"1E+3", 1000.0L},    {"2,5e-1", 0.25L},     {",5E1", 5.0L},     {"0,1", 0.1L},
+      {"1000,9", 1000.9L},  {"-0", -0.0L},         {"1e-5000", 0.0L},  // underflow is not range
+      {"1,18973149535723176502e+4932", 1.18973149535723176502e+4932L},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    long double value = TextToReal(c.text, ",");
+    EXPECT_EQ(value, c.expected);
+  }
+  EXPECT_TRUE(std::signbit(TextToReal("-0", ",")));
+}
+
+TEST(TextToReal, UsesTheGivenSeparatorOnly) {
+  EXPECT_EQ(TextToReal("0.2323", "."), 0.2323L);
+  EXPECT_THROW(TextToReal("0,2323", "."), GlimboError);
+  EXPECT_THROW(TextToReal("0.2323", ","), GlimboError);
+  EXPECT_EQ(TextToReal("3٫5", "٫"), 3.5L);  // a multi-byte separator
+}
+
+TEST(TextToReal, RejectsEverythingElseWithItsMessage) {
+  const char* rejected[] = {"",     " ",     "-",     "+",    "1 000", "INF",   "nan",  "1e",
+                            "1e+",  "e3",    "E",     "1,5,", "0x10",  "1e5000", "1,5x", "--1",
+                            "1e3 4", "\t1",   "1\n",   "+-1",  "1e4933", "- 1"};
+  for (const char* text : rejected) {
+    SCOPED_TRACE(text);
+    try {
+      TextToReal(text, ",");
+      ADD_FAILURE() << "accepted";
+    } catch (const GlimboError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid floating point value");
+    }
+  }
+}
+
+TEST(TextToInteger, AcceptsDecimalAndHexadecimal) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"2", 2},           {"  30", 30},       {"+5", 5},
+      {"007", 7},         {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"2147483647", 2147483647},             {"$FFFFFFFF", -1},
+      {"0x10", 16},       {"x1F", 31},        {"X1f", 31},
+      {"0X7fffffff", 2147483647},             {"$80000000", std::numeric_limits<int32_t>::min()},
+      {"-$1", -1},        {"0", 0},           {"$000000001", 1},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(TextToInteger(text), expected);
+  }
+}
+
+TEST(TextToInteger, RejectsEverythingElseWithItsMessage) {
+  const char* rejected[] = {"",   " ",  "2 ", "2,5",        "2147483648", "-2147483649",
+                            "$",  "0x", "-",  "$100000000", "1e3",        "$G",
+                            "x-1", "1.0", "99999999999999999999999"};
+  for (const char* text : rejected) {
+    SCOPED_TRACE(text);
+    try {
+      TextToInteger(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const GlimboError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(RealToText, WritesFifteenDigitsPlainOrWithExponent) {
+  const std::pair<long double, const char*> cases[] = {
+      {0.0L, "0"},
+      {-0.0L, "0"},
+      {1e-5L, "1E-5"},
+      {1.5e20L, "1,5E20"},
+      {1e15L, "1E15"},
+      {-1e15L, "-1E15"},
+      {0.0001L, "0,0001"},
+      {123456789012345.0L, "123456789012345"},
+      {999999999999999.5L, "1E15"},
+      {0.1L, "0,1"},
+      {1.0L / 3, "0,333333333333333"},
+      {2.0L / 3, "0,666666666666667"},
+      {static_cast<long double>(0.9f), "0,899999976158142"},
+      {-4294967296.0L / 29, "-148102320,551724"},
+      {-2147483648.0L, "-2147483648"},
+      {1234567890123455.0L, "1,23456789012346E15"},   // 16th digit 5: away from zero
+      {-1234567890123455.0L, "-1,23456789012346E15"},
+      {1234567890123454.0L, "1,23456789012345E15"},
+      {12345678901234549.0L, "1,23456789012345E16"},  // only the 16th digit decides
+      {9999999999999995.0L, "1E16"},                  // the carry adds a digit
+      {0.00009999999999999999L, "0,0001"},
+      {std::numeric_limits<long double>::denorm_min(), "3,64519953188247E-4951"},
+      {std::numeric_limits<long double>::max(), "1,18973149535723E4932"},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(RealToText(value, ","), expected);
+  }
+}
+
+TEST(RealToText, WritesInfinitiesAndUndefinedValues) {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(RealToText(inf, ","), "INF");
+  EXPECT_EQ(RealToText(-inf, ","), "-INF");
+  EXPECT_EQ(RealToText(std::numeric_limits<long double>::quiet_NaN(), ","), "NAN");
+  EXPECT_EQ(RealToText(-std::numeric_limits<long double>::quiet_NaN(), ","), "NAN");
+}
+
+TEST(RealToText, UsesTheGivenSeparatorAndReadsBack) {
+  EXPECT_EQ(RealToText(0.25L, "."), "0.25");
+  for (long double v : {0.510960466470579L, 2.45198L, -7.125e-3L, 6.02e23L}) {
+    std::string text = RealToText(v, ",");
+    EXPECT_NEAR(static_cast<double>(TextToReal(text, ",") / v), 1.0, 1e-14) << text;
+  }
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersThatSortAfterIt) {
+  EXPECT_EQ(ErrorBoxText("'x' is not a valid integer value"), "'x' is not a valid integer value.");
+  EXPECT_EQ(ErrorBoxText("Range check error"), "Range check error.");
+  EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+  EXPECT_EQ(ErrorBoxText("Why?!"), "Why?!");  // '!' sorts before '.'
+  EXPECT_EQ(ErrorBoxText("Why?"), "Why?.");
+  EXPECT_EQ(ErrorBoxText("ends with -"), "ends with -");
+  EXPECT_EQ(ErrorBoxText("ends with '"), "ends with '");
+  EXPECT_EQ(ErrorBoxText("Ошибка"), "Ошибка.");
+  EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+}  // namespace
+}  // namespace glimbo
