@@ -1,0 +1,150 @@
+// glimbo-cli end to end, run in-process: output lines, exit codes, messages
+// and the CSV file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/cli/csv_export.h"
+#include "app/cli/glimbo_cli.h"
+#include "stats/panel_model.h"
+#include "stats/scatter.h"
+
+namespace glimbo::cli {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCli(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int status = Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class TempDir : public ::testing::Test {
+protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("glimbo-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { std::filesystem::create_directories(dir); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST(Cli, PrintsEveryResultFieldInOrderWithEmptyOnesEmpty) {
+  Outcome r = RunCli({"scatter", "--decimal-separator", ","});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "Edit4\tM X\t0,510960466470579",  "Edit5\tM Y\t0,481588383033642",
+      "Edit6\tM Z\t0,507531513588369",  "Edit9\tD X\t0,079053717002562",
+      "Edit8\tD Y\t0,0832291833763175", "Edit7\tD Z\t0,083312148660828",
+      "Edit12\tMax X\t",                "Edit14\tMax Z\t",
+      "Edit13\tMin X\t",                "Edit15\tMin Z\t",
+      "Edit16\tДельта X\t",             "Edit17\tДельта Z\t",
+      "Edit19\tU X\t",                  "Edit20\tU Z\t"};
+  EXPECT_EQ(Lines(r.out), expected);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, OptionsCarryFieldTextsAsTypedWithTheChosenSeparator) {
+  Outcome dot = RunCli({"scatter", "--decimal-separator", ".", "--seed", "0.2323", "--ci", "0.2",
+                        "--x", "rayleigh", "--y", "rayleigh", "--z", "rayleigh"});
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(Lines(dot.out)[0].substr(0, 15), "Edit4\tM X\t2.451");
+  Outcome uniformY = RunCli({"scatter", "--decimal-separator", ",", "--y", "uniform"});
+  Outcome noneY = RunCli({"scatter", "--decimal-separator", ","});
+  EXPECT_EQ(uniformY.out, noneY.out);
+  Outcome points = RunCli({"scatter", "--decimal-separator", ",", "--points", "2"});
+  EXPECT_EQ(Lines(points.out)[0], "Edit4\tM X\t0,507499992847443");
+}
+
+TEST(Cli, AFailedComputationPrintsTheBoxTextAndTheFieldsAsLeft) {
+  Outcome r = RunCli({"scatter", "--decimal-separator", ",", "--sigma", "2,5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "'2,5' is not a valid integer value.\n");
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "Edit4\tM X\t");
+  Outcome range = RunCli({"scatter", "--decimal-separator", ",", "--points", "0"});
+  EXPECT_EQ(range.status, 1);
+  EXPECT_EQ(range.err, "Range check error.\n");
+}
+
+TEST(Cli, BadCommandLinesGetUsageAndExitTwo) {
+  const std::vector<std::vector<std::string>> bad = {
+      {}, {"plot"}, {"scatter", "--x", "normal"}, {"scatter", "--seed"},
+      {"scatter", "--colour", "red"}, {"scatter", "--histograms", "h.csv"},
+      {"scatter", "--decimal-separator", ""}};
+  for (const auto& args : bad) {
+    Outcome r = RunCli(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(r.err.find("glimbo-cli --help"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+  }
+  Outcome help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--multiplier", "--seed", "--points", "--sigma", "--bins", "--ci",
+                           "--x", "--decimal-separator", "--samples", "--histograms", "Exit status"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+using CliFiles = TempDir;
+
+TEST_F(CliFiles, SamplesFileHoldsTheRescaledStoreAndReadsBackExactly) {
+  std::string path = (dir / "points.csv").string();
+  Outcome r = RunCli({"scatter", "--decimal-separator", ",", "--samples", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  PanelModel panel(",");
+  SampleStore store;
+  ComputeScatter(panel, store);
+  std::ifstream in(path);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "x,y,z");
+  std::size_t rows = 0;
+  for (std::string line; std::getline(in, line); ++rows) {
+    float v[3];
+    ASSERT_EQ(std::sscanf(line.c_str(), "%g,%g,%g", &v[0], &v[1], &v[2]), 3) << line;
+    for (int a = 0; a < 3; ++a) ASSERT_EQ(v[a], store.Samples[rows * 3 + a]) << line;
+  }
+  EXPECT_EQ(rows, 999u);
+}
+
+TEST_F(CliFiles, SpecialValuesAreWrittenByName) {
+  EXPECT_EQ(CsvNumber(std::numeric_limits<float>::quiet_NaN()), "nan");
+  EXPECT_EQ(CsvNumber(-std::numeric_limits<float>::quiet_NaN()), "nan");
+  EXPECT_EQ(CsvNumber(INFINITY), "inf");
+  EXPECT_EQ(CsvNumber(-INFINITY), "-inf");
+  std::string path = (dir / "zero.csv").string();
+  ASSERT_EQ(RunCli({"scatter", "--decimal-separator", ",", "--seed", "0", "--points", "3",
+                    "--samples", path}).status, 0);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "x,y,z\nnan,nan,nan\nnan,nan,nan\n");
+}
+
+TEST_F(CliFiles, AnUnwritableFileIsNamedAndExitsOne) {
+  std::string path = (dir / "missing-folder" / "points.csv").string();
+  Outcome r = RunCli({"scatter", "--decimal-separator", ",", "--samples", path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_EQ(Lines(r.out).size(), 14u);  // the results are still printed
+}
+
+}  // namespace
+}  // namespace glimbo::cli
