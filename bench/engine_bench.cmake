@@ -1,0 +1,2 @@
+add_executable(bench_engine bench_scatter.cpp)
+target_link_libraries(bench_engine PRIVATE glimbo_stats benchmark::benchmark benchmark::benchmark_main)
