@@ -1,0 +1,22 @@
+// The screenshot command: the window's picture saved as a BMP file under a
+// name the user chooses. The rotation timer is held off for the whole
+// command, so the picture is the frame on screen at the click and no frame
+// is drawn while the dialog is open.
+#pragma once
+
+#include <QString>
+
+class QTimer;
+class QWidget;
+
+namespace glimbo_export {
+
+class FileChooser;
+
+// Takes the picture, asks the chooser for a name offering lastName, and
+// saves it when the user confirms; a confirmed name (with ".bmp" added to a
+// bare one) becomes lastName. The timer gets its state back afterwards.
+// A failed save throws glimbo::GlimboError and leaves the timer off.
+void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QString& lastName);
+
+}  // namespace glimbo_export

@@ -1,0 +1,281 @@
+// The screenshot command with a scripted chooser in place of the save
+// dialog: the picture it writes, the names, the timer hold and the failures.
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include "export/bmp_file.h"
+#include "export/picture_name.h"
+#include "export/screenshot.h"
+#include "export/window_picture.h"
+#include "host_window.h"
+#include "scripted_chooser.h"
+#include "stats/errors.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 Field32(const QByteArray& bytes, int offset) {
+  return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+quint16 Field16(const QByteArray& bytes, int offset) {
+  return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+bool AllWhite(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+  return true;
+}
+
+QImage ClientAsShown(QWidget& window) {
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    window_ = std::make_unique<HostWindow>();
+    QVERIFY(window_->ShowAndWait());
+    chooser_ = std::make_unique<ScriptedChooser>(window_->timer);
+    lastName_ = glimbo_export::kInitialPictureName;
+  }
+
+  void cleanup() {
+    chooser_.reset();
+    window_.reset();
+    // A test that locked a folder may have stopped before unlocking it.
+    QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder_.reset();
+  }
+
+  void pictureHoldsClientInCornerAndWhiteStrips() {
+    const QSize client = window_->size();
+    const QSize outer = client + QSize(8, 31);
+    const QImage picture = glimbo_export::TakeWindowPicture(*window_, outer);
+
+    QCOMPARE(picture.size(), outer);
+    QCOMPARE(picture.copy(QRect(QPoint(0, 0), client)), ClientAsShown(*window_));
+    // The panels sit where the window has them, not shifted by a frame.
+    QCOMPARE(QColor(picture.pixel(kRedPanel.rect.center())), kRedPanel.colour);
+    QCOMPARE(QColor(picture.pixel(kBluePanel.rect.bottomRight())), kBluePanel.colour);
+    QCOMPARE(QColor(picture.pixel(kBluePanel.rect.bottomRight() + QPoint(1, 1))),
+             QColor(212, 208, 200));
+    QVERIFY(AllWhite(picture, QRect(client.width(), 0, 8, outer.height())));
+    QVERIFY(AllWhite(picture, QRect(0, client.height(), outer.width(), 31)));
+  }
+
+  void savedFileIsWindowsBmpOfThePicture() {
+    const QImage picture = glimbo_export::TakeWindowPicture(*window_, QSize(790, 586));
+    const QString path = Path("strips.bmp");
+    glimbo_export::SavePictureAsBmp(picture, path);
+
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY(bytes.size() > 54);
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    QCOMPARE(Field32(bytes, 2), quint32(bytes.size()));
+    QCOMPARE(Field32(bytes, 14), 40u);  // BITMAPINFOHEADER
+    QCOMPARE(Field32(bytes, 18), 790u);
+    QCOMPARE(Field32(bytes, 22), 586u);
+    QVERIFY(Field16(bytes, 28) == 24 || Field16(bytes, 28) == 32);
+    QCOMPARE(QImage(path, "BMP").convertToFormat(QImage::Format_RGB32), picture);
+  }
+
+  void commandSavesTheWindowAsShownAtOuterSize() {
+    const QString path = Path("shot.bmp");
+    chooser_->answer = path;
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    const QImage saved(path, "BMP");
+    QCOMPARE(saved.size(), window_->frameGeometry().size());
+    const QImage client = ClientAsShown(*window_);
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32).copy(client.rect()), client);
+    QCOMPARE(lastName_, path);
+  }
+
+  void bareNameGetsBmpExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("bare name") << "shot" << "shot.bmp";
+    QTest::newRow("bmp name") << "shot.bmp" << "shot.bmp";
+    QTest::newRow("other extension") << "shot.png" << "shot.png";
+    QTest::newRow("dot in folder only") << "sub.d/shot" << "sub.d/shot.bmp";
+  }
+
+  void bareNameGetsBmpExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QVERIFY(QDir(folder_->path()).mkpath("sub.d"));
+    chooser_->answer = Path(typed);
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    QCOMPARE(lastName_, Path(saved));
+    QCOMPARE(ReadAll(lastName_).left(2), QByteArray("BM"));
+  }
+
+  void secondDialogOffersTheNameChosenFirst() {
+    chooser_->answer = Path("first");
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    chooser_->answer = Path("second.bmp");
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    const std::vector<QString> expected{"ScrShot.bmp", Path("first.bmp")};
+    QCOMPARE(chooser_->Offered(), expected);
+  }
+
+  void cancelledDialogWritesNothing() {
+    chooser_->answer = std::nullopt;
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    QCOMPARE(chooser_->Offered().size(), size_t(1));
+    QVERIFY(QDir(folder_->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(lastName_, QString("ScrShot.bmp"));
+  }
+
+  // The timer is off while the dialog is open and has its state back after.
+  void timerHeldDuringCommand_data() {
+    QTest::addColumn<bool>("turning");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("turning, saved") << true << true;
+    QTest::newRow("turning, cancelled") << true << false;
+    QTest::newRow("still, saved") << false << true;
+    QTest::newRow("still, cancelled") << false << false;
+  }
+
+  void timerHeldDuringCommand() {
+    QFETCH(bool, turning);
+    QFETCH(bool, confirm);
+    if (turning) window_->timer.start();
+    if (confirm) chooser_->answer = Path("held.bmp");
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    QCOMPARE(chooser_->TimerActiveWhenAsked(), std::vector<bool>{false});
+    QCOMPARE(window_->timer.isActive(), turning);
+    QCOMPARE(window_->timer.interval(), 50);
+  }
+
+  // A folder path that is a file: refused for every user, root included.
+  void failedSaveRaisesPlatformErrorAndLeavesTimerOff() {
+    QFile plain(Path("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    window_->timer.start();
+    chooser_->answer = Path("plain.txt/shot");
+
+    const QString expected =
+        QString("Cannot create file \"%1\". Not a directory").arg(Path("plain.txt/shot.bmp"));
+    try {
+      glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+      QFAIL("the save did not fail");
+    } catch (const glimbo::GlimboError& error) {
+      QCOMPARE(QString::fromStdString(error.what()), expected);
+    }
+    QVERIFY(!window_->timer.isActive());
+    QCOMPARE(lastName_, Path("plain.txt/shot.bmp"));
+  }
+
+  void relativeNameIsReportedWithItsAbsolutePath() {
+    const QString relative = QDir::current().relativeFilePath(Path("no/such/dir/x.bmp"));
+    try {
+      glimbo_export::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), relative);
+      QFAIL("the save did not fail");
+    } catch (const glimbo::GlimboError& error) {
+      QCOMPARE(QString::fromStdString(error.what()),
+               QString("Cannot create file \"%1\". No such file or directory")
+                   .arg(Path("no/such/dir/x.bmp")));
+    }
+  }
+
+  void existingFolderNameIsRefused() {
+    QVERIFY(QDir(folder_->path()).mkdir("taken.bmp"));
+    QVERIFY_THROWS_EXCEPTION(
+        glimbo::GlimboError,
+        glimbo_export::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32),
+                                        Path("taken.bmp")));
+    QVERIFY(QFileInfo(Path("taken.bmp")).isDir());
+  }
+
+  void existingFileIsReplacedWhole() {
+    const QString path = Path("old.bmp");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4 << 20, 'x'));  // longer than the new picture
+    old.close();
+    chooser_->answer = path;
+    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+
+    QCOMPARE(QImage(path, "BMP").size(), window_->frameGeometry().size());
+    QCOMPARE(QFileInfo(path).size(), qint64(Field32(ReadAll(path), 2)));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.bmp"});
+  }
+
+  // Permissions stop writes only for a user other than root.
+  void unwritableFolderKeepsExistingFileIntact() {
+    if (RunningAsRoot()) QSKIP("root writes into any folder");
+    const QString path = Path("locked/shot.bmp");
+    QVERIFY(SeedExistingFile(path));
+    QVERIFY(QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    ExpectRefusedKeepingContent(path, "Permission denied");
+  }
+
+  void readOnlyFileIsNotReplaced() {
+    if (RunningAsRoot()) QSKIP("root writes into any file");
+    const QString path = Path("readonly/shot.bmp");
+    QVERIFY(SeedExistingFile(path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    ExpectRefusedKeepingContent(path, "Permission denied");
+  }
+
+private:
+  QString Path(const QString& relative) const { return folder_->filePath(relative); }
+
+  bool SeedExistingFile(const QString& path) {
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(kOldContent) == kOldContent.size();
+  }
+
+  void ExpectRefusedKeepingContent(const QString& path, const QString& reason) {
+    window_->timer.start();
+    chooser_->answer = path;
+    try {
+      glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+      QFAIL("the save did not fail");
+    } catch (const glimbo::GlimboError& error) {
+      QCOMPARE(QString::fromStdString(error.what()),
+               QString("Cannot create file \"%1\". %2").arg(path, reason));
+    }
+    QCOMPARE(ReadAll(path), kOldContent);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(!window_->timer.isActive());
+  }
+
+  const QByteArray kOldContent = QByteArray("an older picture, kept as it was");
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<HostWindow> window_;
+  std::unique_ptr<ScriptedChooser> chooser_;
+  QString lastName_;
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "test_screenshot.moc"
