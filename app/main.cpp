@@ -1,0 +1,21 @@
+// The program's main block.
+#include "app/float_control.h"
+#include "app/glimbo_application.h"
+#include "app/startup.h"
+#include "ui/form1.h"
+
+int main(int argc, char** argv) {
+  // Before anything else, so that every thread started later inherits it.
+  glimbo::startup::SetProcessFloatControl();
+
+  // The program reads no command line: Qt sees only the program's name.
+  int qtArgc = argc > 0 ? 1 : 0;
+  glimbo::startup::GlimboApplication application(qtArgc, argv);
+  glimbo::startup::PrepareApplication(application);
+
+  TForm1* mainWindow = glimbo::startup::CreateWindows();
+  mainWindow->show();
+  const int exitCode = application.exec();
+  glimbo::startup::DestroyWindows();
+  return exitCode;
+}

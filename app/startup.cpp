@@ -1,0 +1,56 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "assets/asset_paths.h"
+#include "ui/about_box.h"
+#include "ui/error_box.h"
+#include "ui/form1.h"
+
+namespace glimbo::startup {
+namespace {
+
+// Qt's own texts (message box buttons, file dialog) in the user's language,
+// where Qt ships a translation for it.
+void LoadQtTranslation(QApplication& application) {
+  auto* translator = new QTranslator(&application);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+    QApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+void PrepareApplication(QApplication& application) {
+  // The title names the program on the desktop; the window manager groups
+  // its windows under it.
+  QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
+  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setDesktopFileName(QStringLiteral("glimbo"));
+  QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kProgramIcon)));
+  // The classic, unthemed look of the controls.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+  LoadQtTranslation(application);
+}
+
+TForm1* CreateWindows() {
+  Form1 = new TForm1;
+  AboutBox = new TAboutBox;
+  // The about window never keeps the program alive on its own.
+  AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
+  return Form1;
+}
+
+void DestroyWindows() {
+  delete AboutBox;
+  AboutBox = nullptr;
+  delete Form1;
+  Form1 = nullptr;
+}
+
+}  // namespace glimbo::startup

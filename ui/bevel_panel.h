@@ -1,0 +1,26 @@
+// A panel: a rectangle in its colour framed by an outer and an inner bevel.
+// A sunken bevel has dark top and left edges and light bottom and right
+// edges; a raised bevel the opposite.
+#pragma once
+
+#include <QWidget>
+
+enum class Bevel { Sunken, Raised };
+
+class BevelPanel : public QWidget {
+  Q_OBJECT
+public:
+  BevelPanel(Bevel outer, Bevel inner, int bevelWidth, QWidget* parent = nullptr);
+
+  Bevel OuterBevel() const { return outer_; }
+  Bevel InnerBevel() const { return inner_; }
+  int BevelWidth() const { return width_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  Bevel outer_;
+  Bevel inner_;
+  int width_;
+};

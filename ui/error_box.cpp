@@ -1,0 +1,35 @@
+#include "ui/error_box.h"
+
+#include <exception>
+#include <new>
+
+#include <QMessageBox>
+
+#include "stats/errors.h"
+
+namespace glimbo::ui {
+
+void ShowErrorBox(const std::string& message) {
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                  QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.exec();
+}
+
+void RunHandler(const std::function<void()>& handler) noexcept {
+  try {
+    try {
+      handler();
+    } catch (const std::bad_alloc&) {
+      ShowErrorBox(kOutOfMemory);
+    } catch (const std::exception& error) {
+      ShowErrorBox(error.what());
+    } catch (...) {
+      ShowErrorBox("Exception");
+    }
+  } catch (...) {
+    // The box itself could not be shown (no memory left): the event is dropped.
+  }
+}
+
+}  // namespace glimbo::ui

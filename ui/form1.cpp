@@ -1,0 +1,176 @@
+// The main window's frame, its event table, tab order and keyboard.
+#include "ui/form1.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include "stats/locale_separator.h"
+#include "ui/error_box.h"
+#include "view/gl_view.h"
+
+TForm1* Form1 = nullptr;
+
+void BuildForm1Layout(TForm1& form);
+
+namespace {
+
+constexpr QSize kClientSize(782, 555);
+constexpr int kRotationStepMs = 50;
+
+// "MS Sans Serif" is not on a Linux desktop; Liberation Sans has the same
+// metrics as the Arial that the other controls name.
+QFont WindowFont() {
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  return font;
+}
+
+bool IsEnterKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), separator_(glimbo::LocaleDecimalSeparator()) {
+  SetUpWindow();
+  SetUpView();
+  BuildForm1Layout(*this);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(kRotationStepMs);
+  ConnectHandlers();
+  SetTabOrder();
+  KeepOnlyCheckedOptionTabStop();
+  WatchEnterKey();
+  Edit1->setFocus();
+  glimbo::ui::RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetUpWindow() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("OpenGL зыбрица v.1.0"));
+  // A normal top-level window, so the desktop gives it a task bar entry, but
+  // with a title bar that offers only the close box; the fixed size makes the
+  // window manager drop the resizing border and the maximise action.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientSize);
+  setFont(WindowFont());
+  CentreOnScreen();
+}
+
+// The view is the whole client area, black where nothing is drawn; only the
+// view and the black panels take the black, so labels keep their colours.
+void TForm1::SetUpView() {
+  view_ = new view::GlView(store_, this);
+  view_->setObjectName(QStringLiteral("View"));
+  view_->setGeometry(rect());
+  view_->setAutoFillBackground(true);
+  QPalette black = view_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  view_->setPalette(black);
+}
+
+void TForm1::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect desktop = screen->availableGeometry();
+  move(desktop.center() - QPoint(width() / 2, height() / 2));
+}
+
+template <typename Sender, typename Signal>
+static void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)()) {
+  QObject::connect(sender, signal, form,
+                   [form, handler] { glimbo::ui::RunHandler([form, handler] { (form->*handler)(); }); });
+}
+
+void TForm1::ConnectHandlers() {
+  Bind(this, BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
+  Bind(this, BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
+  Bind(this, BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
+  Bind(this, Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  Bind(this, SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
+  Bind(this, SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
+  Bind(this, Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+  // An option's click fires only when it becomes checked, by the user or by
+  // the program.
+  const std::pair<QRadioButton*, void (TForm1::*)()> options[] = {
+      {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click}};
+  for (const auto& [option, handler] : options) {
+    connect(option, &QRadioButton::toggled, this, [this, handler = handler](bool checked) {
+      KeepOnlyCheckedOptionTabStop();
+      if (checked) glimbo::ui::RunHandler([this, handler] { (this->*handler)(); });
+    });
+  }
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {
+      Edit1,     BitBtn1,   Edit2,     Edit3,   BitBtn2,      BitBtn3,      ComboBox1, ComboBox2,
+      ComboBox3, Edit10,    Button1,   RadioButton1, RadioButton2, Edit11, Edit18,    // Panel1
+      Edit4,     Edit5,     Edit6,     Edit9,   Edit8,        Edit7,                   // Panel2
+      Edit12,    Edit13,    Edit14,    Edit15,  Edit16,       Edit17,       Edit19,    Edit20};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// Only the checked option is a tab stop; a click still focuses the other.
+void TForm1::KeepOnlyCheckedOptionTabStop() {
+  for (QRadioButton* option : {RadioButton1, RadioButton2})
+    option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// Enter in a text field, a list or an option presses "Пересчитать"; a
+// focused push button takes Enter itself, and an open drop-down list keeps
+// it (it only closes the list).
+void TForm1::WatchEnterKey() {
+  for (QLineEdit* edit : fields_) edit->installEventFilter(this);
+  for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3}) {
+    list->installEventFilter(this);
+    list->lineEdit()->installEventFilter(this);
+  }
+  for (QRadioButton* option : {RadioButton1, RadioButton2}) option->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (!IsEnterKey(event)) return QWidget::eventFilter(watched, event);
+  // The control sees the key first (a list completes its typed text to an
+  // item), then the default button is pressed.
+  watched->event(event);
+  PressDefaultButton();
+  return true;
+}
+
+void TForm1::PressDefaultButton() {
+  if (BitBtn2->isEnabled() && BitBtn2->isVisible()) BitBtn2->click();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  view_->setGeometry(rect());
+  glimbo::ui::RunHandler([this] { FormResize(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  glimbo::ui::RunHandler([this] { FormClose(); });
+  Timer1->stop();
+  event->accept();
+}
+
+// The view binds its rendering context, sets its projection and draws here.
+void TForm1::FormCreate() {}
+void TForm1::FormResize() {}
+void TForm1::FormClose() {}
