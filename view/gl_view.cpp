@@ -1,14 +1,137 @@
 #include "view/gl_view.h"
 
+#include <GL/gl.h>
+
+#include "view/pixel_format.h"
+#include "view/scene_drawing.h"
+#include "view/viewing.h"
+
 namespace view {
 
-// Placeholder until the view draws: a black client area.
 GlView::GlView(const glimbo::SampleStore& store, QWidget* parent)
     : QOpenGLWidget(parent), store_(store) {
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, Qt::black);
-  setPalette(p);
+  // Frames are drawn by the handlers, not by paintGL: Qt must not clear
+  // the frame buffer before a paint.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+  DC = Platform().GetDC(*this);
+  if (!InitPixelFormat(DC)) {
+    // The window opens and works as usual, only without a view: Qt clears
+    // the unused frame buffer to opaque black.
+    FormClose();
+    setTextureFormat(GL_RGB8);
+    setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
+  }
+}
+
+GlView::~GlView() { FormClose(); }
+
+bool GlView::Bound() const { return RC != nullptr && !creationPending_; }
+
+bool GlView::MakeCurrent() {
+  if (!Bound() || !Platform().MakeCurrent(DC, RC)) return false;
+  RestoreViewport();
+  return true;
+}
+
+void GlView::RestoreViewport() {
+  glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+}
+
+QSize GlView::OuterSize() const { return window()->frameGeometry().size(); }
+
+// Qt makes the widget's context on first show and calls this with it
+// current. A context that cannot be made or made current leaves the view
+// blank without a word.
+void GlView::initializeGL() {
+  if (DC == nullptr) return;
+  RC = Platform().CreateContext(DC);
+  if (RC == nullptr) return;
+  if (!Platform().MakeCurrent(DC, RC)) {
+    RC = nullptr;
+    return;
+  }
+  creationPending_ = true;
+}
+
+// The rest of creation, once the frame buffer exists: the first frame is
+// drawn and presented before colour tracking, depth test and lighting are
+// switched on, so it is flat and unlit.
+void GlView::FinishCreation() {
+  creationPending_ = false;
+  SetClearColour();
+  const QSize outer = OuterSize();
+  FormResize(outer.width(), outer.height());
+  if (MakeCurrent()) SwitchOnLighting();
+}
+
+// The resize that arrives with the new context is the one creation runs;
+// each later one saves one more orientation.
+void GlView::resizeGL(int, int) {
+  if (creationPending_) {
+    FinishCreation();
+    return;
+  }
+  const QSize outer = OuterSize();
+  FormResize(outer.width(), outer.height());
+}
+
+void GlView::paintGL() {
+  if (creationPending_) {
+    FinishCreation();
+    return;
+  }
+  if (Bound()) RestoreViewport();
+}
+
+void GlView::FormResize(int outerWidth, int outerHeight) {
+  if (!Bound() || !Platform().MakeCurrent(DC, RC)) return;
+  SetViewing(outerWidth, outerHeight);
+  // Keep what GL accepted: a refused viewport leaves the previous one.
+  glGetIntegerv(GL_VIEWPORT, viewport_.data());
+  RedrawCurrentView();
+  Present();
+}
+
+void GlView::DrawScatter() {
+  if (MakeCurrent()) view::DrawScatter(store_);
+}
+
+void GlView::DrawHistogram() {
+  if (MakeCurrent()) view::DrawHistogram(store_);
+}
+
+void GlView::RedrawCurrentView() {
+  if (store_.HistogramView)
+    DrawHistogram();
+  else
+    DrawScatter();
+}
+
+void GlView::Present() {
+  if (Bound()) Platform().SwapBuffers(DC);
+}
+
+void GlView::TurnOneStep() {
+  if (MakeCurrent()) view::TurnOneStep();
+}
+
+void GlView::ResetOrientation() {
+  if (MakeCurrent()) view::ResetOrientation();
+}
+
+int GlView::ModelViewStackDepth() { return MakeCurrent() ? view::ModelViewStackDepth() : 0; }
+
+void GlView::FormClose() {
+  if (RC != nullptr) {
+    Platform().MakeCurrent(DC, nullptr);
+    Platform().DeleteContext(RC);
+    RC = nullptr;
+    creationPending_ = false;
+  }
+  if (DC != nullptr) {
+    Platform().ReleaseDC(*this, DC);
+    DC = nullptr;
+  }
 }
 
 }  // namespace view

@@ -1,20 +1,72 @@
-// The OpenGL view that fills the main window's client area. The panels of
-// the window lie over it as its children.
+// The OpenGL view that fills the main window's client area; the panels of
+// the window lie over it as its children. It keeps one rendering context
+// for the window's whole life and draws only when a handler asks: at
+// creation, on a resize, and through the commands below. Paint requests
+// show the last frame and draw nothing.
 #pragma once
 
 #include <QOpenGLWidget>
+#include <array>
 
 #include "stats/sample_store.h"
+#include "view/surface_platform.h"
 
 namespace view {
 
 class GlView : public QOpenGLWidget {
   Q_OBJECT
 public:
+  // Chooses and sets the pixel format at once. When that fails the error box
+  // has been shown, the surface is given back, and the view stays black:
+  // every command below then does nothing.
   GlView(const glimbo::SampleStore& store, QWidget* parent = nullptr);
+  ~GlView() override;
+
+  // The context exists, is set up and has not been released.
+  bool Bound() const;
+
+  // Each clears and draws a whole frame without presenting it.
+  void DrawScatter();
+  void DrawHistogram();
+  // The bar chart when the store's HistogramView is set, else the point cloud.
+  void RedrawCurrentView();
+  // Shows the last drawn frame in the window.
+  void Present();
+
+  // One rotation step of the current orientation.
+  void TurnOneStep();
+  // Back to the saved orientation, which stays saved.
+  void ResetOrientation();
+
+  // Viewport and projection for the window's outer size, one more saved
+  // orientation, the current view redrawn and presented. The view runs it
+  // itself whenever its size changes.
+  void FormResize(int outerWidth, int outerHeight);
+  // Releases the context and the surface; later calls release nothing more.
+  void FormClose();
+
+  // Entries on GL's model-view stack; 0 while unbound.
+  int ModelViewStackDepth();
+
+protected:
+  void initializeGL() override;
+  void resizeGL(int width, int height) override;
+  void paintGL() override;
 
 private:
+  void FinishCreation();
+  bool MakeCurrent();
+  void RestoreViewport();
+  QSize OuterSize() const;
+
   const glimbo::SampleStore& store_;
+  DeviceContext DC = nullptr;
+  RenderingContext RC = nullptr;
+  // The context exists but the clear colour, the first resize and the light
+  // wait for the widget's frame buffer, which Qt makes after initializeGL.
+  bool creationPending_ = false;
+  // Qt resets the viewport before each paint; the view's own is put back.
+  std::array<int, 4> viewport_{};
 };
 
 }  // namespace view

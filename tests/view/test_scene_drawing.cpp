@@ -1,0 +1,224 @@
+// The frames of the point cloud and the bar chart, read back from the
+// pixels of the window.
+#include <QTest>
+#include <cstdint>
+
+#include "scene_probe.h"
+#include "stats/errors.h"
+#include "stats/panel_model.h"
+#include "stats/scatter.h"
+#include "view_host.h"
+
+using probe::Vec3;
+
+namespace {
+
+void Fill(glimbo::FloatArray& array, std::initializer_list<float> values) {
+  array.Resize(static_cast<int32_t>(values.size()));
+  std::size_t i = 0;
+  for (float v : values) array[i++] = v;
+}
+
+QImage LitFrame(ViewHost& host) {
+  host.view->RedrawCurrentView();
+  host.view->Present();
+  return host.Shot();
+}
+
+// A host shown once, so that every frame after the first is lit.
+struct LitHost : ViewHost {
+  LitHost() { ok = ShowAndWait(); }
+  bool ok = false;
+};
+
+bool XAxisShows(const QImage& shot, QSize outer) {
+  const QPoint at = probe::PixelOf({0, -50, -50}, probe::Identity(), outer);
+  return probe::AnyAround(shot, at, 2, [](QColor c) { return probe::IsLit(c, probe::kXAxis); });
+}
+
+int CountPixels(const QImage& shot, const QRect& area, const Vec3& base, bool inside) {
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (area.contains(x, y) == inside && probe::IsLit(shot.pixelColor(x, y), base)) ++count;
+  return count;
+}
+
+}  // namespace
+
+class SceneDrawingTest : public QObject {
+  Q_OBJECT
+private slots:
+  // Place and light of one point: (0.25, 0.75, 0.5) is at (-25, 25, 0).
+  void pointIsLitAtItsPlace() {
+    LitHost host;
+    QVERIFY(host.ok);
+    Fill(host.store.Samples, {0.25f, 0.75f, 0.5f, 0.0f});
+    host.store.DrawCount = 3;
+    const QImage shot = LitFrame(host);
+    const Vec3 scene = {-25, 25, 0};
+    const QColor expected =
+        probe::LitColour(probe::kPoint, probe::Diffuse(scene, probe::Identity()));
+    const QPoint at = probe::PixelOf(scene, probe::Identity(), host.Outer());
+    QVERIFY(probe::AnyAround(shot, at, 1, [&](QColor c) { return probe::Near(c, expected); }));
+    QVERIFY(CountPixels(shot, shot.rect(), probe::kPoint, true) <= 4);
+  }
+
+  // The default run: 999 points inside the cube, none outside it.
+  void computedCloudFillsTheCube() {
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::PanelModel panel(",");
+    glimbo::ComputeScatter(panel, host.store);
+    const QImage shot = LitFrame(host);
+    const QSize outer = host.Outer();
+    const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), outer),
+                     probe::PixelOf({50, -50, 0}, probe::Identity(), outer));
+    QVERIFY2(CountPixels(shot, cube, probe::kPoint, true) > 500, "too few points in the cube");
+    QCOMPARE(CountPixels(shot, cube.adjusted(-2, -2, 2, 2), probe::kPoint, false), 0);
+    QVERIFY(XAxisShows(shot, outer));
+  }
+
+  // Three bins: bars centred at x = -50, 0, 50; filled 48 wide, wire 49.
+  // The front row (Z bin 2) hides the rows behind it.
+  void barsStandWhereTheBinsPutThem() {
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::SampleStore& s = host.store;
+    Fill(s.HistX, {0.9f, 0.5f, 0.7f});
+    Fill(s.HistZ, {0.2f, 0.3f, 1.0f});
+    Fill(s.TheoryX, {0.95f, 0.6f, 0.8f});
+    Fill(s.TheoryZ, {0.1f, 0.2f, 1.0f});
+    s.DrawCount = 2;
+    s.HistogramView = true;
+    const QImage shot = LitFrame(host);
+    const QSize outer = host.Outer();
+    const probe::Mat3 start = probe::Identity();
+    const float filledTop[3] = {40, 0, 20}, wireTop[3] = {45, 10, 30};
+    for (int i = 0; i < 3; ++i) {
+      const double x = 50.0 * i - 50;
+      auto pixel = [&](double px, double py) {
+        return shot.pixelColor(probe::PixelOf({px, py, 74}, start, outer));
+      };
+      // The front face of the filled bar, turned from the light.
+      QVERIFY(probe::Near(pixel(x, (filledTop[i] - 50) / 2),
+                          probe::LitColour(probe::kFilledBar, 0)));
+      QVERIFY(probe::Near(pixel(x - 20, (filledTop[i] - 50) / 2),
+                          probe::LitColour(probe::kFilledBar, 0)));
+      // Between its top and the wire bar's top: the wire bar is hollow (off
+      // the middle, where the y axis and a cube edge run).
+      QVERIFY(probe::IsBlack(pixel(x + 10, (filledTop[i] + wireTop[i]) / 2)));
+      // The wire bar's top edge.
+      const QPoint edge = probe::PixelOf({x, wireTop[i], 74}, start, outer);
+      QVERIFY(probe::AnyAround(shot, edge, 1,
+                               [](QColor c) { return probe::IsLit(c, probe::kWireBar); }));
+      // The 1-unit gap between neighbouring wire bars.
+      if (i < 2) QVERIFY(probe::IsBlack(pixel(x + 25, -45 + 5 * i)));
+    }
+    // The outer bars reach half a bar beyond the cube: x from -74 to 74.
+    QVERIFY(probe::IsLit(shot.pixelColor(probe::PixelOf({-72, -40, 74}, start, outer)),
+                         probe::kFilledBar));
+    QVERIFY(probe::IsBlack(shot.pixelColor(probe::PixelOf({-77, -40, 74}, start, outer))));
+  }
+
+  // 51 bins: the spacing is 2, so the filled bars have no width and only
+  // the wire bars, 1 wide, remain.
+  void fiftyOneBinsLeaveOnlyWireBars() {
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::SampleStore& s = host.store;
+    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
+      a->Resize(51);
+      for (int i = 0; i < 51; ++i) (*a)[i] = 0.8f;
+    }
+    s.DrawCount = 50;
+    s.HistogramView = true;
+    const QImage shot = LitFrame(host);
+    QCOMPARE(CountPixels(shot, shot.rect(), probe::kFilledBar, true), 0);
+    QVERIFY(CountPixels(shot, shot.rect(), probe::kWireBar, true) > 1000);
+  }
+
+  // One bin: the spacing is infinite and the bars' corners NaN; the axes
+  // are drawn as usual.
+  void oneBinDrawsTheAxes() {
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::SampleStore& s = host.store;
+    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) Fill(*a, {0.5f});
+    s.DrawCount = 0;
+    s.HistogramView = true;
+    const QImage shot = LitFrame(host);
+    QVERIFY(XAxisShows(shot, host.Outer()));
+    QCOMPARE(CountPixels(shot, shot.rect(), probe::kFilledBar, true), 0);
+  }
+
+  // A failed computation can leave DrawCount beyond the arrays; the drawing
+  // shows what the arrays hold and reads nothing past them.
+  void storeShorterThanDrawCount_data() {
+    QTest::addColumn<bool>("histogram");
+    QTest::addColumn<uint32_t>("drawCount");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("bins");
+    QTest::addColumn<int>("theoryZBins");
+    QTest::addColumn<int>("pointsShown");
+    QTest::newRow("cloud, 2 triples of 10^6") << false << 1000000u << 7 << 0 << 0 << 2;
+    QTest::newRow("cloud, wrapped count") << false << 0xFFFFFFFFu << 3 << 0 << 0 << 1;
+    QTest::newRow("cloud, empty samples") << false << 30u << 0 << 0 << 0 << 0;
+    QTest::newRow("bars, 41 bins wanted, 3 held") << true << 40u << 0 << 3 << 3 << 0;
+    QTest::newRow("bars, empty arrays") << true << 0u << 0 << 0 << 0 << 0;
+    QTest::newRow("bars, wrapped count, one array shorter") << true << 0xFFFFFFFFu << 0 << 2 << 1 << 0;
+  }
+
+  void storeShorterThanDrawCount() {
+    QFETCH(bool, histogram);
+    QFETCH(uint32_t, drawCount);
+    QFETCH(int, samples);
+    QFETCH(int, bins);
+    QFETCH(int, theoryZBins);
+    QFETCH(int, pointsShown);
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::SampleStore& s = host.store;
+    s.Samples.Resize(samples);
+    // Points at (0.1 + 0.2k, 0.5, 0.5) on the front view's middle line.
+    for (int i = 0; i + 2 < samples; i += 3) {
+      s.Samples[i] = 0.1f + 0.2f * (i / 3);
+      s.Samples[i + 1] = s.Samples[i + 2] = 0.5f;
+    }
+    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
+      a->Resize(bins);
+      for (int i = 0; i < bins; ++i) (*a)[i] = 0.5f;
+    }
+    s.TheoryZ.Resize(theoryZBins);
+    s.DrawCount = drawCount;
+    s.HistogramView = histogram;
+    const QImage shot = LitFrame(host);
+    QVERIFY(XAxisShows(shot, host.Outer()));
+    for (int k = 0; k < 5; ++k) {
+      const Vec3 scene = {100 * (0.1 + 0.2 * k) - 50, 0, 0};
+      const QPoint at = probe::PixelOf(scene, probe::Identity(), host.Outer());
+      const bool shown = probe::AnyAround(shot, at, 1, [](QColor c) {
+        return probe::IsLit(c, probe::kPoint);
+      });
+      QCOMPARE(shown, k < pointsShown);
+    }
+    if (histogram && bins == 3)
+      QVERIFY(CountPixels(shot, shot.rect(), probe::kFilledBar, true) > 100);
+  }
+
+  // A point count that fails after DrawCount is set keeps the old cloud.
+  void failedRecalculationRedrawsTheOldCloud() {
+    LitHost host;
+    QVERIFY(host.ok);
+    glimbo::PanelModel panel(",");
+    glimbo::ComputeScatter(panel, host.store);
+    const QImage before = LitFrame(host);
+    panel.SetText(glimbo::Field::Edit3, "0");
+    QVERIFY_THROWS_EXCEPTION(glimbo::GlimboError, glimbo::ComputeScatter(panel, host.store));
+    QVERIFY(host.store.DrawCount > host.store.Samples.size());
+    QCOMPARE(LitFrame(host), before);
+  }
+};
+
+QTEST_MAIN(SceneDrawingTest)
+#include "test_scene_drawing.moc"

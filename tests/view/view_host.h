@@ -1,0 +1,46 @@
+// A bare window of the main window's size whose whole client area is the
+// view, with the sample store that the view draws from.
+#pragma once
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "stats/sample_store.h"
+#include "view/gl_view.h"
+
+class ViewHost : public QWidget {
+public:
+  static constexpr int kWidth = 782;
+  static constexpr int kHeight = 555;
+
+  ViewHost() {
+    resize(kWidth, kHeight);
+    view = new view::GlView(store, this);
+    view->setGeometry(0, 0, kWidth, kHeight);
+  }
+
+  // Shows the window and lets the view make its first frame.
+  bool ShowAndWait() {
+    show();
+    if (!QTest::qWaitForWindowExposed(this)) return false;
+    Settle();
+    return true;
+  }
+
+  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
+
+  static void Settle() { QTest::qWait(30); }
+
+  // The window as the X server shows it, after the presented frame is in.
+  QImage Shot() {
+    Settle();
+    return grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  QSize Outer() const { return frameGeometry().size(); }
+
+  glimbo::SampleStore store;
+  view::GlView* view = nullptr;
+};

@@ -1,0 +1,29 @@
+#include "view/pixel_format.h"
+
+namespace view {
+
+PixelFormatRequest ViewPixelFormat() {
+  PixelFormatRequest request;
+  request.flags = PixelFormatRequest::kDrawToWindow | PixelFormatRequest::kSupportOpenGL |
+                  PixelFormatRequest::kDoubleBuffer;
+  request.pixelType = PixelFormatRequest::kTypeRgba;
+  request.colorBits = 16;
+  request.depthBits = 16;
+  return request;
+}
+
+bool InitPixelFormat(DeviceContext dc) {
+  const PixelFormatRequest request = ViewPixelFormat();
+  const int format = Platform().ChoosePixelFormat(dc, request);
+  if (format == 0) {
+    Platform().MessageBox(kCannotChooseFormat, kErrorCaption);
+    return false;
+  }
+  if (!Platform().SetPixelFormat(dc, format, request)) {
+    Platform().MessageBox(kCannotSetFormat, kErrorCaption);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace view
