@@ -1,0 +1,101 @@
+// Frame time of the point cloud and of the bar chart, each frame drawn with
+// the view's lighting and projection into an offscreen frame buffer and
+// finished with glFinish. The rotation redraws every 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QSurfaceFormat>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "stats/sample_store.h"
+#include "view/scene_drawing.h"
+#include "view/viewing.h"
+
+namespace {
+
+constexpr int kOuterWidth = 782;
+constexpr int kOuterHeight = 555;
+
+struct OffscreenView {
+  QOffscreenSurface surface;
+  QOpenGLContext context;
+  std::unique_ptr<QOpenGLFramebufferObject> frame;
+
+  bool Open() {
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(16);
+    surface.setFormat(format);
+    surface.create();
+    context.setFormat(format);
+    if (!context.create() || !context.makeCurrent(&surface)) return false;
+    frame = std::make_unique<QOpenGLFramebufferObject>(
+        QSize(kOuterWidth, kOuterHeight), QOpenGLFramebufferObject::CombinedDepthStencil);
+    frame->bind();
+    view::SetClearColour();
+    view::SetViewing(kOuterWidth, kOuterHeight);
+    view::SwitchOnLighting();
+    return true;
+  }
+};
+
+void FillCloud(glimbo::SampleStore& store, uint32_t points) {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> unit(0, 1);
+  store.Samples.Resize(static_cast<int32_t>(3 * points + 1));
+  for (uint32_t i = 0; i < 3 * points; ++i) store.Samples[i] = unit(random);
+  store.DrawCount = 3 * points;
+}
+
+void FillBins(glimbo::SampleStore& store, int bins) {
+  std::mt19937 random(2);
+  std::uniform_real_distribution<float> share(0, 0.3f);
+  for (glimbo::FloatArray* a : {&store.HistX, &store.HistZ, &store.TheoryX, &store.TheoryZ}) {
+    a->Resize(bins);
+    for (int i = 0; i < bins; ++i) (*a)[i] = share(random);
+  }
+  store.DrawCount = static_cast<uint32_t>(bins - 1);
+  store.HistogramView = true;
+}
+
+void BM_DrawScatter(benchmark::State& state) {
+  glimbo::SampleStore store;
+  FillCloud(store, static_cast<uint32_t>(state.range(0)));
+  for (auto _ : state) {
+    view::DrawScatter(store);
+    view::TurnOneStep();
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawScatter)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_DrawHistogram(benchmark::State& state) {
+  glimbo::SampleStore store;
+  FillBins(store, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    view::DrawHistogram(store);
+    view::TurnOneStep();
+    glFinish();
+  }
+  state.counters["bars"] = 2.0 * state.range(0) * state.range(0);
+}
+BENCHMARK(BM_DrawHistogram)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  OffscreenView view;
+  if (!view.Open()) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
