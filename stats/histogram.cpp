@@ -1,2 +1,179 @@
 #include "histogram.h"
-namespace glimbo { void ComputeHistogram(PanelFields&, SampleStore&) {} }
+
+#include "histogram_analysis.h"
+#include "histogram_bins.h"
+#include "generator.h"
+#include "truncation.h"
+
+namespace glimbo {
+namespace {
+
+constexpr float kLowest = -2147483648.0f;  // where every maximum starts
+constexpr float kHighest = 2147483648.0f;  // where every minimum starts
+
+// A value that is not a number never becomes the maximum ...
+void UpdateMaximum(float value, float& maximum) {
+  if (value > maximum) maximum = value;
+}
+// ... and always becomes the minimum, as does any value after such a minimum.
+void UpdateMinimum(float value, float& minimum) {
+  if (!(value >= minimum)) minimum = value;
+}
+
+struct AxisSample {
+  int law = kNoItemIndex;
+  double sum = 0;
+  double sumOfSquares = 0;
+  float maximum = kLowest;
+  float minimum = kHighest;
+  double mean = 0;
+  double variance = 0;
+
+  void Add(float value) {
+    sum = static_cast<double>(static_cast<long double>(sum) + value);
+    UpdateMaximum(value, maximum);
+    UpdateMinimum(value, minimum);
+  }
+  bool Rayleigh() const { return law == kRayleighIndex; }
+};
+
+// Pairs (X, Z) at cells (i, i + 1), stored as generated.
+void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, AxisSample& x,
+                   AxisSample& z) {
+  float* samples = store.Samples.data();
+  for (uint32_t i = 0; i < store.DrawCount; i += 2) {
+    samples[i] = AxisValue(generator.Next(), x.law, sigma);
+    x.Add(samples[i]);
+    samples[i + 1] = AxisValue(generator.Next(), z.law, sigma);
+    z.Add(samples[i + 1]);
+  }
+}
+
+void ComputeMoments(const SampleStore& store, double n, AxisSample& x, AxisSample& z) {
+  const long double count = n;
+  x.mean = static_cast<double>(x.sum / count);
+  z.mean = static_cast<double>(z.sum / count);
+  const float* samples = store.Samples.data();
+  for (uint32_t i = 0; i < store.DrawCount; i += 2) {
+    long double vx = samples[i], vz = samples[i + 1];
+    x.sumOfSquares = static_cast<double>(x.sumOfSquares + vx * vx);
+    z.sumOfSquares = static_cast<double>(z.sumOfSquares + vz * vz);
+  }
+  for (AxisSample* a : {&x, &z}) {
+    double meanOfSquares = static_cast<double>(a->sumOfSquares / count);
+    long double spread = meanOfSquares - static_cast<long double>(a->mean) * a->mean;
+    a->variance = static_cast<double>(spread * (count / (count - 1)));
+  }
+}
+
+// (max - min) / K, K as a signed integer.
+double BinWidth(const AxisSample& a, int32_t lastBin) {
+  return static_cast<double>((static_cast<long double>(a.maximum) - a.minimum) / lastBin);
+}
+
+HistogramAxis AxisOf(const SampleStore& store, const AxisSample& a, uint32_t first,
+                     double width, int32_t sigma, FloatArray& hist, FloatArray& theory) {
+  HistogramAxis axis;
+  axis.samples = store.Samples.data();
+  axis.drawCount = store.DrawCount;
+  axis.first = first;
+  axis.width = width;
+  axis.minimum = a.minimum;
+  axis.rayleigh = a.Rayleigh();
+  axis.sigmaSquared = WrappedSquare(sigma);
+  axis.hist = hist.data();
+  axis.theory = theory.data();
+  axis.bins = static_cast<uint32_t>(hist.size());
+  return axis;
+}
+
+struct CellRange {
+  float maximum = kLowest;
+  float minimum = kHighest;
+  long double Normaliser() const { return static_cast<long double>(maximum) + minimum; }
+};
+
+CellRange RangeOf(const FloatArray& cells) {
+  CellRange range;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    UpdateMaximum(cells[i], range.maximum);
+    UpdateMinimum(cells[i], range.minimum);
+  }
+  return range;
+}
+
+// Divides both histograms by their largest + smallest cell, halves a uniform
+// empirical histogram, and sums the squared differences.
+double Normalise(FloatArray& hist, FloatArray& theory, bool rayleigh) {
+  const long double histScale = RangeOf(hist).Normaliser();
+  const long double theoryScale = RangeOf(theory).Normaliser();
+  double squares = 0;
+  for (std::size_t i = 0; i < hist.size(); ++i) {
+    hist[i] = static_cast<float>(hist[i] / histScale);
+    if (!rayleigh) hist[i] = static_cast<float>(hist[i] / 2.0L);
+    theory[i] = static_cast<float>(theory[i] / theoryScale);
+    long double difference = static_cast<long double>(hist[i]) - theory[i];
+    squares = static_cast<double>(squares + difference * difference);
+  }
+  return squares;
+}
+
+}  // namespace
+
+void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes) {
+  TimerHold timer(panel);
+  panel.Clear(Field::Edit5);
+  panel.Clear(Field::Edit8);
+
+  Generator generator(panel);
+  const double n = CountMinusOne(TruncToInt64(panel.ReadReal(Field::Edit3)));
+  const int32_t sigma = panel.ReadInteger(Field::Edit10);
+  const uint32_t pairs = static_cast<uint32_t>(TruncToInt64(n));
+  store.DrawCount = pairs * 2u;
+  store.Samples.Resize(AsSignedLength(store.DrawCount + 1));
+
+  AxisSample x, z;
+  x.law = panel.ItemIndex(List::ComboBox1);
+  z.law = panel.ItemIndex(List::ComboBox3);
+  GeneratePairs(generator, sigma, store, x, z);
+  ComputeMoments(store, n, x, z);
+  panel.WriteReal(Field::Edit4, x.mean);
+  panel.WriteReal(Field::Edit6, z.mean);
+  panel.WriteReal(Field::Edit9, x.variance);
+  panel.WriteReal(Field::Edit7, z.variance);
+
+  const int32_t bins = panel.ReadInteger(Field::Edit11);
+  for (FloatArray* a : {&store.HistX, &store.TheoryX, &store.HistZ, &store.TheoryZ})
+    a->Resize(bins);
+  const int32_t lastBin = bins - 1;  // bins >= 0 here: the resize refuses less
+  const double widthX = BinWidth(x, lastBin);
+  const double widthZ = BinWidth(z, lastBin);
+  panel.WriteReal(Field::Edit16, widthX);
+
+  // With no bins (B = 0) there is no cell to fill, and U comes out as 0.
+  passes(AxisOf(store, x, 0, widthX, sigma, store.HistX, store.TheoryX),
+         AxisOf(store, z, 1, widthZ, sigma, store.HistZ, store.TheoryZ));
+
+  panel.WriteReal(Field::Edit12, x.maximum);
+  panel.WriteReal(Field::Edit14, z.maximum);
+  const double squaresX = Normalise(store.HistX, store.TheoryX, x.Rayleigh());
+  panel.WriteReal(Field::Edit17, widthZ);
+  panel.WriteReal(Field::Edit13, x.minimum);
+  panel.WriteReal(Field::Edit15, z.minimum);
+  const double squaresZ = Normalise(store.HistZ, store.TheoryZ, z.Rayleigh());
+  store.DrawCount = static_cast<uint32_t>(lastBin);
+
+  const double goodnessX = static_cast<double>(panel.ReadReal(Field::Edit18) * squaresX);
+  const double goodnessZ = static_cast<double>(panel.ReadReal(Field::Edit18) * squaresZ);
+  panel.WriteReal(Field::Edit19, goodnessX);
+  panel.WriteReal(Field::Edit20, goodnessZ);
+  timer.Release();
+}
+
+void ComputeHistogram(PanelFields& panel, SampleStore& store) {
+  RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z) {
+    FastBinPasses(x, z, DefaultBinThreads());
+  });
+}
+
+}  // namespace glimbo

@@ -1,0 +1,53 @@
+// ComputeHistogram at 10^5 and 10^6 points, 30 and 100 bins, uniform and
+// Rayleigh axes (both axes alike), in the program's fast form and in the plain
+// form that defines it. The counter ns_per_value is the time per generated
+// value (two per pair).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "stats/histogram.h"
+#include "stats/histogram_reference.h"
+#include "stats/panel_model.h"
+
+namespace {
+
+using Computation = void (*)(glimbo::PanelFields&, glimbo::SampleStore&);
+
+void RunHistogram(benchmark::State& state, Computation compute) {
+  glimbo::PanelModel panel(",");
+  const int law = static_cast<int>(state.range(2));
+  panel.SetItemIndex(glimbo::List::ComboBox1, law);
+  panel.SetItemIndex(glimbo::List::ComboBox3, law);
+  panel.SetText(glimbo::Field::Edit3, std::to_string(state.range(0)));
+  panel.SetText(glimbo::Field::Edit11, std::to_string(state.range(1)));
+  glimbo::SampleStore store;
+  for (auto _ : state) {
+    compute(panel, store);
+    benchmark::DoNotOptimize(store.TheoryZ.data());
+  }
+  const double values = 2.0 * static_cast<double>(state.range(0) - 1);
+  state.counters["ns_per_value"] = benchmark::Counter(
+      values * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(law == glimbo::kRayleighIndex ? "rayleigh" : "uniform");
+}
+
+void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, glimbo::ComputeHistogram); }
+
+void BM_ComputeHistogramPlain(benchmark::State& state) {
+  RunHistogram(state, glimbo::ComputeHistogramReference);
+}
+
+void HistogramArguments(benchmark::internal::Benchmark* b) {
+  for (int64_t points : {100000, 1000000})
+    for (int64_t bins : {30, 100})
+      for (int64_t law : {glimbo::kUniformIndex, glimbo::kRayleighIndex})
+        b->Args({points, bins, law});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ComputeHistogram)->Apply(HistogramArguments);
+BENCHMARK(BM_ComputeHistogramPlain)->Apply(HistogramArguments);
+
+}  // namespace

@@ -1,0 +1,70 @@
+// One axis of the histogram analysis as its bin pass sees it, and the exact
+// arithmetic that defines the pass: the bin test and the theory points.
+// Every expression is evaluated at extended precision and narrowed where it
+// is stored, so that any form of the pass gives the same cells bit for bit.
+#pragma once
+
+#include <cstdint>
+
+#include "extended_math.h"
+
+namespace glimbo {
+
+struct HistogramAxis {
+  const float* samples = nullptr;  // the pair store: X at even, Z at odd indices
+  uint32_t drawCount = 0;          // 2 x pairs: the bound of every pass (samples has more cells)
+  uint32_t first = 0;              // 0 for X, 1 for Z
+  double width = 0;                // w
+  float minimum = 0;               // the axis's smallest value, where theory points start
+  bool rayleigh = false;           // the axis's list selects "Релея"
+  int32_t sigmaSquared = 0;        // sigma * sigma, wrapped to 32 bits
+  float* hist = nullptr;           // bins cells each
+  float* theory = nullptr;
+  uint32_t bins = 0;               // B; bin i covers i*w <= v < (i+1)*w
+};
+
+// Lower edge of bin i and upper edge of bin i - 1.
+inline long double BinEdge(uint32_t i, double width) {
+  return static_cast<long double>(i) * width;
+}
+
+// The count's two comparisons: i*w > v fails and (i+1)*w > v holds. A value
+// that is not a number is in no bin.
+inline bool InBin(uint32_t i, double width, float value) {
+  return !(BinEdge(i, width) > value) && BinEdge(i + 1, width) > value;
+}
+
+// The cell plus one, narrowed: a 32-bit count stops at 16777216.
+inline float CountOne(float cell) { return static_cast<float>(cell + 1.0L); }
+
+// The count divided by the number of pairs, DrawCount * 0.5.
+inline float PerPair(float count, uint32_t drawCount) {
+  return static_cast<float>(count / (static_cast<long double>(drawCount) * 0.5L));
+}
+
+// Where bin i's theory points start: (i - 1) * w + minimum, with i - 1 in
+// unsigned 32-bit arithmetic, so bin 0 starts near 2^32 * w.
+inline long double TheoryStart(uint32_t i, double width, float minimum) {
+  return static_cast<long double>(i - 1u) * width + minimum;
+}
+
+// How far the point of pair index j lies from the start: ((j*w)*0.5)/DrawCount.
+inline long double TheoryOffset(uint32_t j, double width, uint32_t drawCount) {
+  return static_cast<long double>(j) * width * 0.5L / static_cast<long double>(drawCount);
+}
+
+// The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2), s2 = sigma^2.
+inline long double RayleighTerm(long double x, long double sigmaSquared) {
+  return ExtendedExp(-(x * x) / sigmaSquared / 2) * (x / sigmaSquared);
+}
+
+// The theory cell after one more term: the sum narrowed to 32 bits.
+inline float AddTerm(float cell, long double term) { return static_cast<float>(cell + term); }
+
+// sigma * sigma in 32-bit integer arithmetic, the low 32 bits read as signed.
+inline int32_t WrappedSquare(int32_t sigma) {
+  uint32_t s = static_cast<uint32_t>(sigma);
+  return static_cast<int32_t>(s * s);
+}
+
+}  // namespace glimbo

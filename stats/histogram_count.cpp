@@ -1,0 +1,61 @@
+// One pass over the pairs finds each value's bin from v / w and confirms it
+// with the pass's own two comparisons, so every value lands where the per-bin
+// passes would count it.
+//
+// The edges e(i) = ext(i * w) never decrease in i when w is finite and
+// positive, so a value v lies in bin i exactly when e(i) <= v < e(i + 1),
+// and in one bin at most: the last i <= K with e(i) <= v, provided
+// 0 <= v < e(K + 1). For any other width the bins hold nothing, except for
+// w = +inf: e(0) = 0 * inf is undefined and never excludes, e(1) = inf
+// admits every v below +inf, so bin 0 takes every such value, as the
+// two comparisons say. A NaN width, a zero or negative one, and -inf fill
+// no bin (e(i + 1) > v never holds, or contradicts e(i) <= v).
+#include <algorithm>
+#include <cmath>
+
+#include "histogram_bins.h"
+
+namespace glimbo {
+namespace {
+
+// The bin of v, which lies in [e(0), e(K + 1)): the guess from v / w
+// corrected by the edges themselves.
+uint32_t FindBin(float value, double width, uint32_t lastBin) {
+  const long double guess = value / static_cast<long double>(width);
+  uint32_t i = guess < lastBin ? static_cast<uint32_t>(guess) : lastBin;
+  while (i > 0 && BinEdge(i, width) > value) --i;
+  while (!(BinEdge(i + 1, width) > value)) ++i;
+  return i;
+}
+
+void CountFinite(const HistogramAxis& axis) {
+  const uint32_t lastBin = axis.bins - 1;
+  const long double low = BinEdge(0, axis.width);
+  const long double high = BinEdge(axis.bins, axis.width);
+  for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
+    const float v = axis.samples[j];
+    if (low > v || !(high > v)) continue;
+    float& cell = axis.hist[FindBin(v, axis.width, lastBin)];
+    cell = CountOne(cell);
+  }
+}
+
+void CountIntoFirstBin(const HistogramAxis& axis) {
+  for (uint32_t j = axis.first; j < axis.drawCount; j += 2)
+    if (InBin(0, axis.width, axis.samples[j])) axis.hist[0] = CountOne(axis.hist[0]);
+}
+
+}  // namespace
+
+void CountBins(const HistogramAxis& axis) {
+  if (axis.bins == 0) return;
+  std::fill(axis.hist, axis.hist + axis.bins, 0.0f);
+  if (std::isfinite(axis.width) && axis.width > 0) {
+    CountFinite(axis);
+  } else if (axis.width == HUGE_VAL) {
+    CountIntoFirstBin(axis);
+  }
+  for (uint32_t i = 0; i < axis.bins; ++i) axis.hist[i] = PerPair(axis.hist[i], axis.drawCount);
+}
+
+}  // namespace glimbo

@@ -1,0 +1,48 @@
+#include "histogram_reference.h"
+
+#include "histogram_analysis.h"
+
+namespace glimbo {
+namespace {
+
+float CountMembers(const HistogramAxis& axis, uint32_t bin) {
+  float cell = 0;
+  for (uint32_t j = axis.first; j < axis.drawCount; j += 2)
+    if (InBin(bin, axis.width, axis.samples[j])) cell = CountOne(cell);
+  return cell;
+}
+
+float TheorySum(const HistogramAxis& axis, uint32_t bin) {
+  const long double sigmaSquared = axis.sigmaSquared;
+  float cell = 0;
+  for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
+    if (axis.rayleigh) {
+      long double x = TheoryStart(bin, axis.width, axis.minimum) +
+                      TheoryOffset(j, axis.width, axis.drawCount);
+      cell = AddTerm(cell, RayleighTerm(x, sigmaSquared));
+    } else {
+      cell = 0.5f;
+    }
+  }
+  return cell;
+}
+
+void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z) {
+  ReferenceBinPass(x);
+  ReferenceBinPass(z);
+}
+
+}  // namespace
+
+void ReferenceBinPass(const HistogramAxis& axis) {
+  for (uint32_t i = 0; i < axis.bins; ++i) {
+    axis.hist[i] = PerPair(CountMembers(axis, i), axis.drawCount);
+    axis.theory[i] = TheorySum(axis, i);
+  }
+}
+
+void ComputeHistogramReference(PanelFields& panel, SampleStore& store) {
+  RunHistogramAnalysis(panel, store, ReferenceBothAxes);
+}
+
+}  // namespace glimbo

@@ -1,0 +1,360 @@
+// The fast bin passes against the plain ones: every cell, field and bound bit
+// for bit, on ordinary runs and on undefined samples, infinite, zero and
+// negative widths, wrapped scales and any number of threads; and the facts
+// about the x87 exponential and the threads that the fast form relies on.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stats/extended_math.h"
+#include "stats/histogram.h"
+#include "stats/histogram_bins.h"
+#include "stats/histogram_fast_term.h"
+#include "stats/histogram_reference.h"
+#include "stats/histogram_workers.h"
+#include "stats/panel_model.h"
+
+namespace glimbo {
+namespace {
+
+uint32_t Pattern(float v) {
+  uint32_t p;
+  std::memcpy(&p, &v, sizeof p);
+  return p;
+}
+
+uint16_t X87ControlWord() {
+  uint16_t cw;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+
+// ---------------------------------------------------------------------------
+// Facts the fast term relies on.
+
+TEST(ExtendedExpFacts, UnderflowsToExactPositiveZeroBelowTheThreshold) {
+  // The fast form takes the zero for arguments from the doubles' range only.
+  const long double lowest = -std::numeric_limits<double>::max();
+  std::vector<long double> arguments = {kExpUnderflowsBelow, kExpUnderflowsBelow - 0.5L, -11401.0L,
+                                        -16446.0L, -1e5L, -1e18L, -1e300L, lowest};
+  for (long double a = kExpUnderflowsBelow; a > lowest; a *= 1.37L) arguments.push_back(a);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> near(-12000.0, kExpUnderflowsBelow);
+  for (int k = 0; k < 20000; ++k) arguments.push_back(near(random));
+  for (long double a : arguments) {
+    long double e = ExtendedExp(a);
+    EXPECT_TRUE(e == 0 && !std::signbit(e)) << static_cast<double>(a);
+  }
+  // The threshold is close to where the exponential really stops. Infinite
+  // arguments, and those whose product with log2 e overflows, give NaN.
+  EXPECT_GT(ExtendedExp(-11399.0L), 0.0L);
+  EXPECT_TRUE(std::isnan(ExtendedExp(-std::numeric_limits<long double>::infinity())));
+  EXPECT_TRUE(std::isnan(ExtendedExp(-std::numeric_limits<long double>::max())));
+}
+
+TEST(ExtendedExpFacts, AgreesWithDoubleExpWellInsideTheFastTolerance) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<long double> anywhere(-kFastArgumentLimit, kFastArgumentLimit);
+  std::uniform_real_distribution<long double> small(-20.0L, 1.0L);
+  long double worst = 0;
+  for (int k = 0; k < 400000; ++k) {
+    long double a = (k % 2) ? anywhere(random) : small(random);
+    long double exact = ExtendedExp(a);
+    long double approximate = std::exp(static_cast<double>(a));
+    worst = std::max(worst, std::fabs(approximate / exact - 1));
+  }
+  EXPECT_LT(worst, 0x1p-42L) << static_cast<double>(worst);  // DecideCell allows 2^-34
+}
+
+TEST(Workers, NewThreadsRoundAsTheProgramExpects) {
+  uint16_t inThread = 0;
+  std::thread([&] { inThread = X87ControlWord(); }).join();
+  // Extended precision, round to nearest, all six exceptions masked.
+  EXPECT_EQ(inThread & 0x0F3F, 0x033F);
+  EXPECT_EQ(X87ControlWord() & 0x0F3F, 0x033F);
+}
+
+TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  std::atomic<int> upward{0}, calls{0}, next{0};
+  std::vector<int> done(1000, 0);
+  RunOnWorkers(4, [&] {
+    ++calls;
+    if (std::fegetround() == FE_UPWARD && (X87ControlWord() & 0x0C00) == 0x0800) ++upward;
+    for (int k = next++; k < 1000; k = next++) ++done[k];
+  });
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(calls.load(), 4);
+  EXPECT_EQ(upward.load(), 4);
+  for (int k = 0; k < 1000; ++k) EXPECT_EQ(done[k], 1) << k;
+}
+
+// ---------------------------------------------------------------------------
+// The decision of one term, near the places where narrowing could go either way.
+
+float ExactCell(float cell, long double term) { return static_cast<float>(cell + term); }
+
+TEST(DecideCell, DecidesOnlyWhatEveryTermWithinTheToleranceConfirms) {
+  struct Probe {
+    float cell;
+    double term;
+  };
+  std::vector<Probe> probes;
+  const double halfUlpOfOne = 0x1p-24;
+  for (double d : {0.0, 0x1p-60, 0x1p-45, 0x1p-38, 0x1p-30, 0x1p-20})
+    for (double sign : {1.0, -1.0}) {
+      probes.push_back({1.0f, halfUlpOfOne * (1 + sign * d)});          // the tie above 1
+      probes.push_back({1.0f, -halfUlpOfOne * 0.5 * (1 + sign * d)});   // the tie below 1
+      probes.push_back({3.0f, 1.5 * halfUlpOfOne * 2 * (1 + sign * d)}); // an odd neighbour
+      probes.push_back({1.0f, -1.0 * (1 + sign * d)});                  // a sum near zero
+      probes.push_back({0.0f, 0x1p-150 * (1 + sign * d)});             // half the least subnormal
+      probes.push_back({-0.0f, -1e-50 * (1 + sign * d)});
+      probes.push_back({std::numeric_limits<float>::max(), 0x1p103 * (1 + sign * d)});
+    }
+  probes.push_back({std::numeric_limits<float>::quiet_NaN(), 1.0});
+  probes.push_back({std::numeric_limits<float>::infinity(), -1e30});
+  for (const Probe& p : probes) {
+    float result;
+    if (!DecideCell(p.cell, p.term, result)) continue;
+    for (long double scale : {1.0L - 0x1p-38L, 1.0L, 1.0L + 0x1p-38L})
+      EXPECT_EQ(Pattern(result), Pattern(ExactCell(p.cell, p.term * scale)))
+          << p.cell << " + " << p.term;
+  }
+  float result;
+  EXPECT_FALSE(DecideCell(1.0f, halfUlpOfOne, result));  // a tie: ties go to even, 1
+  EXPECT_FALSE(DecideCell(1.0f, -1.0, result));          // zero: its sign is not known
+  ASSERT_TRUE(DecideCell(1.0f, halfUlpOfOne * (1 + 0x1p-20), result));  // clearly above
+  EXPECT_EQ(result, 1.0f + 0x1p-23f);
+}
+
+TEST(DecideCell, SignedZeroTermsKeepTheCellOrMakeItPositiveZero) {
+  for (float cell : {0.0f, -0.0f, 1.5f, -2.0f, std::numeric_limits<float>::infinity()})
+    for (double zero : {0.0, -0.0}) {
+      float result;
+      ASSERT_TRUE(DecideCell(cell, zero, result));
+      EXPECT_EQ(Pattern(result), Pattern(ExactCell(cell, static_cast<long double>(zero))));
+    }
+  float result;
+  EXPECT_FALSE(DecideCell(std::numeric_limits<float>::quiet_NaN(), 0.0, result));
+}
+
+TEST(FastTerm, MatchesTheExactTermOnRandomPointsAndCells) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<long double> point(-30.0L, 30.0L);
+  std::uniform_real_distribution<float> cell(0.0f, 3.0f);
+  int approximated = 0;
+  const int trials = 200000;
+  for (int32_t sigmaSquared : {4, 1, 49, -4, 2147395600}) {
+    const DoubleScale scale(sigmaSquared);
+    for (int k = 0; k < trials / 5; ++k) {
+      const long double x = point(random);
+      const float c = (k % 4 == 0) ? 0.0f : cell(random);
+      const float exact = AddTerm(c, RayleighTerm(x, sigmaSquared));
+      float fast;
+      if (DecideCell(c, ApproximateTerm(static_cast<double>(x), scale), fast)) {
+        ++approximated;
+        ASSERT_EQ(Pattern(fast), Pattern(exact)) << static_cast<double>(x) << " " << c;
+      }
+    }
+  }
+  EXPECT_GT(approximated, trials * 3 / 4);  // most terms avoid the x87 exponential
+}
+
+// ---------------------------------------------------------------------------
+// Whole bin passes: the fast form against the plain one.
+
+struct AxisCase {
+  std::vector<float> samples;  // the pair store
+  double width;
+  float minimum;
+  bool rayleigh;
+  int32_t sigmaSquared;
+  uint32_t bins;
+};
+
+struct Cells {
+  std::vector<float> hist, theory;
+};
+
+HistogramAxis AxisFor(const AxisCase& c, uint32_t first, Cells& cells) {
+  cells.hist.assign(c.bins, -7.0f);  // garbage the passes must overwrite
+  cells.theory.assign(c.bins, -7.0f);
+  HistogramAxis axis;
+  axis.samples = c.samples.data();
+  axis.drawCount = static_cast<uint32_t>(c.samples.size() - 1);
+  axis.first = first;
+  axis.width = c.width;
+  axis.minimum = c.minimum;
+  axis.rayleigh = c.rayleigh;
+  axis.sigmaSquared = c.sigmaSquared;
+  axis.hist = cells.hist.data();
+  axis.theory = cells.theory.data();
+  axis.bins = c.bins;
+  return axis;
+}
+
+void ExpectSameCells(const Cells& fast, const Cells& plain, const std::string& what) {
+  ASSERT_EQ(fast.hist.size(), plain.hist.size());
+  for (std::size_t i = 0; i < plain.hist.size(); ++i) {
+    ASSERT_EQ(Pattern(fast.hist[i]), Pattern(plain.hist[i])) << what << " hist " << i;
+    ASSERT_EQ(Pattern(fast.theory[i]), Pattern(plain.theory[i])) << what << " theory " << i;
+  }
+}
+
+void ExpectFastEqualsPlain(const AxisCase& c, const std::string& what) {
+  for (uint32_t first : {0u, 1u}) {
+    Cells plain, fast1, fast3;
+    ReferenceBinPass(AxisFor(c, first, plain));
+    const HistogramAxis one = AxisFor(c, first, fast1);
+    CountBins(one);
+    TheorySums({&one, 1}, 1);
+    const HistogramAxis three = AxisFor(c, first, fast3);
+    CountBins(three);
+    TheorySums({&three, 1}, 3);
+    ExpectSameCells(fast1, plain, what + " first " + std::to_string(first));
+    ExpectSameCells(fast3, plain, what + " first " + std::to_string(first) + " 3 threads");
+  }
+}
+
+std::vector<float> AwkwardSamples() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> v = {0.0f, -0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 7.5f, 7.4999995f, -0.25f, nan,
+                          inf,  -inf,  1e-45f, 3e38f, 0.1f, 0.2f, 0.3f, 2.9f, 3.0f, 3.0000002f};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> spread(-1.0f, 9.0f);
+  for (int k = 0; k < 300; ++k) v.push_back(k % 17 == 0 ? nan : spread(random));
+  v.push_back(0.0f);  // the unused last cell
+  return v;
+}
+
+TEST(FastBinPasses, EqualThePlainPassesOnAwkwardSamplesAndWidths) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<float> samples = AwkwardSamples();
+  int n = 0;
+  for (double width : {0.25, 0.1, 1.0 / 3, 7.5 / 29, 5e-324, 1e-300, 1e30, inf, -inf, nan, 0.0, -0.0,
+                       -0.1})
+    for (uint32_t bins : {0u, 1u, 2u, 30u})
+      for (bool rayleigh : {false, true})
+        ExpectFastEqualsPlain({samples, width, -0.5f, rayleigh, 4, bins},
+                              "case " + std::to_string(n++));
+}
+
+TEST(FastBinPasses, EqualThePlainPassesForAnyScaleAndStart) {
+  const std::vector<float> samples = AwkwardSamples();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  int n = 0;
+  for (int32_t sigmaSquared : {4, 1, 0, -4, -2147479015, 2147395600, 100})
+    for (float minimum : {0.0f, 0.0005f, -3.0f, 1e30f, nan, 2147483648.0f})
+      for (double width : {0.3, -0.3, 1e-3, 12.0})
+        ExpectFastEqualsPlain({samples, width, minimum, true, sigmaSquared, 12},
+                              "case " + std::to_string(n++));
+}
+
+TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
+  // Enough terms (20000 pairs x 40 bins) for the threads to share them.
+  std::vector<float> samples;
+  std::mt19937 random(9);
+  std::weibull_distribution<float> rayleigh(2.0f, 2.0f * std::sqrt(2.0f));
+  for (int k = 0; k < 40000; ++k) samples.push_back(rayleigh(random));
+  samples.push_back(0.0f);
+  const AxisCase c{samples, 0.3, 0.001f, true, 4, 40};
+  Cells plain;
+  ReferenceBinPass(AxisFor(c, 1, plain));
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    Cells fast;
+    const HistogramAxis axis = AxisFor(c, 1, fast);
+    FastBinPasses(axis, axis, threads);
+    ExpectSameCells(fast, plain, std::to_string(threads) + " threads");
+  }
+}
+
+TEST(FastBinPasses, CountsStopAtTheLargestExactFloat) {
+  // 16777218 pairs in one bin: the 32-bit cell stops at 2^24.
+  AxisCase c{std::vector<float>(2 * 16777218 + 1, 0.5f), 1.0, 0.0f, false, 4, 1};
+  Cells plain, fast;
+  ReferenceBinPass(AxisFor(c, 0, plain));
+  const HistogramAxis axis = AxisFor(c, 0, fast);
+  CountBins(axis);
+  EXPECT_EQ(plain.hist[0], PerPair(16777216.0f, 2 * 16777218));
+  EXPECT_EQ(Pattern(fast.hist[0]), Pattern(plain.hist[0]));
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs: every field, every cell and the bound.
+
+struct RunCase {
+  const char* name;
+  const char* multiplier;
+  const char* seed;
+  const char* points;
+  const char* sigma;
+  const char* bins;
+  int lawX, lawZ;
+};
+
+class FastRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(FastRun, EqualsThePlainRun) {
+  const RunCase& c = GetParam();
+  PanelModel fastPanel(","), plainPanel(",");
+  for (PanelModel* p : {&fastPanel, &plainPanel}) {
+    p->SetText(Field::Edit1, c.multiplier);
+    p->SetText(Field::Edit2, c.seed);
+    p->SetText(Field::Edit3, c.points);
+    p->SetText(Field::Edit10, c.sigma);
+    p->SetText(Field::Edit11, c.bins);
+    p->SetItemIndex(List::ComboBox1, c.lawX);
+    p->SetItemIndex(List::ComboBox3, c.lawZ);
+  }
+  SampleStore fast, plain;
+  ComputeHistogram(fastPanel, fast);
+  ComputeHistogramReference(plainPanel, plain);
+  for (int f = 1; f <= kFieldCount; ++f)
+    EXPECT_EQ(fastPanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
+  EXPECT_EQ(fast.DrawCount, plain.DrawCount);
+  ASSERT_EQ(fast.Samples.size(), plain.Samples.size());
+  ASSERT_EQ(fast.HistX.size(), plain.HistX.size());
+  for (std::size_t i = 0; i < plain.HistX.size(); ++i) {
+    ASSERT_EQ(Pattern(fast.HistX[i]), Pattern(plain.HistX[i])) << i;
+    ASSERT_EQ(Pattern(fast.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
+    ASSERT_EQ(Pattern(fast.HistZ[i]), Pattern(plain.HistZ[i])) << i;
+    ASSERT_EQ(Pattern(fast.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
+  }
+}
+
+constexpr int U = kUniformIndex, R = kRayleighIndex, none = kNoItemIndex;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FastRun,
+    ::testing::Values(
+        RunCase{"Defaults", "4345", "0,2323", "1000", "2", "30", none, none},
+        RunCase{"Rayleigh", "4345", "0,2323", "1000", "2", "30", R, R},
+        RunCase{"Mixed", "4345", "0,2323", "20000", "3", "100", R, U},
+        RunCase{"ManyPairs", "4345", "0,7", "60000", "2", "30", R, R},
+        RunCase{"WideScale", "4345", "0,2323", "5000", "1000", "17", R, R},
+        RunCase{"NegativeScale", "4345", "0,2323", "3000", "-2", "30", R, R},
+        RunCase{"WrappedScale", "4345", "0,2323", "3000", "46341", "30", R, R},
+        RunCase{"ZeroSquare", "4345", "0,2323", "300", "65536", "30", R, R},
+        RunCase{"ZeroScale", "4345", "0,2323", "300", "0", "30", R, R},
+        RunCase{"UndefinedZ", "-4345", "0,2323", "3000", "2", "30", R, R},
+        RunCase{"UndefinedUniform", "-4345", "0,2323", "3000", "2", "30", U, R},
+        RunCase{"AllZero", "4345", "0", "500", "2", "30", R, U},
+        RunCase{"OneBin", "4345", "0,2323", "1000", "2", "1", R, U},
+        RunCase{"TwoBins", "4345", "0,2323", "1000", "2", "2", R, R},
+        RunCase{"NoBins", "4345", "0,2323", "1000", "2", "0", R, R},
+        RunCase{"OnePoint", "4345", "0,2323", "1", "2", "30", R, R},
+        RunCase{"OnePair", "4345", "0,2323", "2", "2", "30", R, R},
+        RunCase{"FewPairsManyBins", "4345", "0,2323", "50", "2", "3000", R, R}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace glimbo
