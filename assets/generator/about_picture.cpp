@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry.h"
 #include "pictures.h"
 
 namespace glimbo::pictures {
@@ -94,14 +95,6 @@ std::vector<QPointF> strokePath() {
   }
   path.push_back(corners.back());
   return path;
-}
-
-double distanceToSegment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a, ap = p - a;
-  const double len2 = QPointF::dotProduct(ab, ab);
-  const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(ap, ab) / len2, 0.0, 1.0) : 0.0;
-  const QPointF q = a + ab * t;
-  return std::hypot(p.x() - q.x(), p.y() - q.y());
 }
 
 Rgb withGreenStroke(Rgb c, int x, int y, const std::vector<QPointF>& path) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry.h"
 #include "pictures.h"
 
 namespace glimbo::pictures {
@@ -22,14 +23,6 @@ QImage blankGlyph() {
 
 // Pixel centres of the 18 x 18 grid, in the coordinates the shapes use.
 QPointF centreOf(int x, int y) { return QPointF(x + 0.5, y + 0.5); }
-
-double distanceToSegment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a, ap = p - a;
-  const double len2 = QPointF::dotProduct(ab, ab);
-  const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(ap, ab) / len2, 0.0, 1.0) : 0.0;
-  const QPointF q = a + ab * t;
-  return std::hypot(p.x() - q.x(), p.y() - q.y());
-}
 
 // Paints a one-colour shape the way the stock glyphs are drawn: a dark
 // outline round it and the bright colour inside. `inside` answers for the
