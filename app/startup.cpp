@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -33,8 +34,12 @@ void PrepareApplication(QApplication& application) {
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
   QApplication::setDesktopFileName(QStringLiteral("glimbo"));
   QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kProgramIcon)));
-  // The classic, unthemed look of the controls.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(classic);
+  // The classic, unthemed look of the controls, in its own colours (the
+  // grey button face and its bevel shades) rather than the desktop theme's.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(classic);
+    QApplication::setPalette(classic->standardPalette());
+  }
   LoadQtTranslation(application);
 }
 

@@ -1,8 +1,11 @@
 // The main window's controls as data: every panel, label, field, list,
 // option and button with its place, size, caption and font. Positions are
 // within the control's panel; the panels lie over the view.
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include "assets/asset_paths.h"
 #include "assets/button_icon.h"
 #include "ui/bevel_panel.h"
+#include "ui/option_button.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
@@ -226,6 +230,14 @@ void ApplyFont(QWidget& widget, const FontSpec& spec) {
   widget.setFont(font);
 }
 
+// A label is sized to its text: where this desktop's font runs a pixel or
+// two wider than the design, the label grows to the right instead of
+// clipping its last letter.
+void FitToText(QLabel& label) {
+  const int textWidth = int(std::ceil(QFontMetricsF(label.font()).horizontalAdvance(label.text())));
+  if (textWidth > label.width()) label.resize(textWidth, label.height());
+}
+
 template <typename Control>
 Control* Place(Control* control, const char* name, const Box& box) {
   control->setObjectName(Utf8(name));
@@ -259,6 +271,7 @@ public:
       label->setIndent(0);
       label->setAutoFillBackground(true);  // opaque on the panel's colour
       ApplyFont(*label, row.font);
+      FitToText(*label);
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, ColourOf(row.tone, palette));
       label->setPalette(palette);
@@ -292,8 +305,7 @@ public:
 
   void BuildOptions() {
     for (const OptionRow& row : kOptions) {
-      auto* option = Place(new QRadioButton(Utf8(row.caption), Parent(Host::Panel1)), glimbo::NameOf(row.option), row.box);
-      option->setLayoutDirection(Qt::RightToLeft);  // caption left of the mark
+      auto* option = Place(new OptionButton(Utf8(row.caption), Parent(Host::Panel1)), glimbo::NameOf(row.option), row.box);
       ApplyFont(*option, kArial11Bold);
       form_.*row.member = option;
     }
