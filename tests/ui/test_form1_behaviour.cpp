@@ -13,10 +13,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/startup.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
+#include "ui/about_box.h"
 #include "ui/form1.h"
 
 using glimbo::Field;
@@ -74,6 +76,7 @@ private slots:
   void badSeedShowsErrorBoxAndWindowGoesOn();
   void pointSeparatorRejectsTheCommaDefaults();
   void rotationSwitchesAndSurvivesRecalculation();
+  void aboutButtonShowsAboutWindowModelessly();
 
 private:
   void ExpectDefaultScatterResults();
@@ -279,6 +282,15 @@ void Form1Behaviour::rotationSwitchesAndSurvivesRecalculation() {
   QVERIFY(form_->Timer1->isActive());  // held during the computation, then given back
   QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
   QVERIFY(!form_->Timer1->isActive());
+}
+
+void Form1Behaviour::aboutButtonShowsAboutWindowModelessly() {
+  QVERIFY(!AboutBox->isVisible());
+  QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
+  QVERIFY(AboutBox->isVisible());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);  // the main window still works
+  ExpectDefaultScatterResults();
 }
 
 QTEST_MAIN(Form1Behaviour)

@@ -49,6 +49,7 @@ class Form1Exit : public QObject {
 private slots:
   void floatControlIsSet();
   void floatControlSurvivesTheWindow();
+  void qtDialogsSpeakTheUsersLanguage();
   void exitEndsProgram_data();
   void exitEndsProgram();
 };
@@ -87,6 +88,12 @@ void Form1Exit::floatControlSurvivesTheWindow() {
   glimbo::startup::DestroyWindows();
 }
 
+// The test runs under a Russian locale (see main): Qt's own button texts
+// come translated.
+void Form1Exit::qtDialogsSpeakTheUsersLanguage() {
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
 void Form1Exit::exitEndsProgram_data() {
   QTest::addColumn<bool>("byExitButton");
   QTest::addColumn<bool>("showAbout");
@@ -111,6 +118,7 @@ void Form1Exit::exitEndsProgram() {
 }
 
 int main(int argc, char** argv) {
+  qputenv("LC_ALL", "ru_RU.UTF-8");
   glimbo::startup::SetProcessFloatControl();
   QApplication application(argc, argv);
   glimbo::startup::PrepareApplication(application);
