@@ -170,7 +170,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The view binds its rendering context, sets its projection and draws here.
+// The view chooses its pixel format as it is made and binds its rendering
+// context when the window is first shown; it follows the client area's size
+// itself, saving one orientation and redrawing on each change.
 void TForm1::FormCreate() {}
 void TForm1::FormResize() {}
-void TForm1::FormClose() {}
+void TForm1::FormClose() { view_->FormClose(); }

@@ -1,29 +1,61 @@
-// "Пересчитать", "Вращать", "Сброс" and the rotation tick.
+// "Пересчитать", "Вращать", "Сброс" and the rotation tick. Each frame is
+// drawn whole and then presented.
+#include <QApplication>
+
 #include "stats/histogram.h"
 #include "stats/scatter.h"
 #include "ui/form1.h"
+#include "view/gl_view.h"
 
 using glimbo::Option;
 
-// Recalculates in the mode that the checked option chooses. The view-mode
-// flag is set before the computation runs, so it stays set when the
-// computation fails.
+namespace {
+
+// The wait cursor for the length of a recalculation, which can take seconds
+// with many points; it goes back even when the computation fails.
+class BusyCursor {
+public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+// Recalculates in the mode that the checked option chooses and draws the
+// result in the current orientation. The view-mode flag is set before the
+// computation runs, so it stays set when the computation fails; a failure
+// leaves here at once, with nothing drawn and the rotation off.
 void TForm1::BitBtn2Click() {
+  BusyCursor busy;
   if (Checked(Option::RadioButton1)) {
     store_.HistogramView = false;
     glimbo::ComputeScatter(*this, store_);
+    view_->DrawScatter();
   }
   if (Checked(Option::RadioButton2)) {
     store_.HistogramView = true;
     glimbo::ComputeHistogram(*this, store_);
+    view_->DrawHistogram();
   }
+  view_->Present();
 }
 
 // Switches the rotation on or off; the caption stays "Вращать".
 void TForm1::BitBtn1Click() { SetTimerEnabled(!TimerEnabled()); }
 
-// Turns the view back to its saved orientation.
-void TForm1::Button1Click() {}
+// Turns the view back to its saved orientation, which stays saved.
+void TForm1::Button1Click() {
+  view_->ResetOrientation();
+  view_->RedrawCurrentView();
+  view_->Present();
+}
 
-// One rotation step of the view.
-void TForm1::Timer1Timer() {}
+// One rotation step: the frame shows the orientation the previous tick left,
+// and the turn comes after it.
+void TForm1::Timer1Timer() {
+  view_->RedrawCurrentView();
+  view_->TurnOneStep();
+  view_->Present();
+}

@@ -1,0 +1,202 @@
+// "Пересчитать", "Вращать", "Сброс" and the rotation tick through the real
+// main window, read back from the pixels of its view.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "../view/scene_probe.h"
+#include "app/startup.h"
+#include "ui/bevel_panel.h"
+#include "ui/form1.h"
+#include "view/gl_view.h"
+
+using glimbo::Field;
+using glimbo::List;
+using glimbo::Option;
+
+namespace {
+
+// Answers the next modal box with OK, from a timer while the box's own
+// loop runs.
+void AnswerNextBox(bool& answered) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &answered] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    answered = true;
+    box->button(QMessageBox::Ok)->click();
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+QSize Outer(const TForm1& form) { return form.frameGeometry().size(); }
+
+// Lit pixels of a base colour inside and outside the area, counting only
+// the view's free part, not the panels over it.
+struct PixelCount {
+  int inside = 0;
+  int outside = 0;
+};
+
+PixelCount CountLit(const TForm1& form, const QImage& shot, const QRect& area,
+                    const probe::Vec3& base) {
+  const QSize outer = Outer(form);
+  const QRect viewport(10, 10, outer.width() - 300, outer.height() - 50);
+  PixelCount count;
+  for (int y = viewport.top(); y <= viewport.bottom(); ++y)
+    for (int x = viewport.left(); x <= viewport.right(); ++x) {
+      const QPoint p(x, y);
+      if (form.Panel1->geometry().contains(p) || form.Panel2->geometry().contains(p) ||
+          form.Panel3->geometry().contains(p))
+        continue;
+      if (!probe::IsLit(shot.pixelColor(p), base)) continue;
+      ++(area.contains(p) ? count.inside : count.outside);
+    }
+  return count;
+}
+
+QRect ProjectedCube(const TForm1& form) {
+  return QRect(probe::PixelOf({-50, 50, 0}, probe::Identity(), Outer(form)),
+               probe::PixelOf({50, -50, 0}, probe::Identity(), Outer(form)));
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { glimbo::startup::PrepareApplication(*qApp); }
+
+  void init() {
+    form_ = glimbo::startup::CreateWindows();
+    form_->SetDecimalSeparator(",");
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QTest::qWait(30);
+    QVERIFY(form_->View()->Bound());
+  }
+
+  void cleanup() { glimbo::startup::DestroyWindows(); }
+
+  void recalculateShowsTheCloudInsideTheCube() {
+    form_->BitBtn2->click();
+    QVERIFY(!form_->Store().HistogramView);
+    const PixelCount points = CountLit(*form_, Shot(), ProjectedCube(*form_), probe::kPoint);
+    QVERIFY2(points.inside > 500, qPrintable(QString::number(points.inside)));
+    QCOMPARE(points.outside, 0);
+  }
+
+  void recalculateInHistogramModeShowsTheBars() {
+    form_->RadioButton2->click();
+    form_->BitBtn2->click();
+    QVERIFY(form_->Store().HistogramView);
+    QCOMPARE(form_->Store().DrawCount, 29u);
+    const QImage shot = Shot();
+    // Bars stand on the floor, -74 to 74 across: over the cube's floor row.
+    const QRect chart(probe::PixelOf({-75, 100, 0}, probe::Identity(), Outer(*form_)),
+                      probe::PixelOf({75, -50, 0}, probe::Identity(), Outer(*form_)));
+    const PixelCount filled = CountLit(*form_, shot, chart, probe::kFilledBar);
+    QVERIFY2(filled.inside > 1000, qPrintable(QString::number(filled.inside)));
+    QCOMPARE(filled.outside, 0);
+    QVERIFY(CountLit(*form_, shot, chart, probe::kWireBar).inside > 100);
+    QCOMPARE(CountLit(*form_, shot, shot.rect(), probe::kPoint).inside, 0);
+  }
+
+  // Checking the other option alone changes nothing on the screen: ticks
+  // and resets keep drawing the point cloud.
+  void switchingTheOptionAloneKeepsTheView() {
+    form_->BitBtn2->click();
+    form_->RadioButton2->click();
+    form_->Button1->click();
+    QVERIFY(CountLit(*form_, Shot(), ProjectedCube(*form_), probe::kPoint).inside > 500);
+    form_->Timer1Timer();
+    const QImage ticked = Shot();
+    QVERIFY(CountLit(*form_, ticked, ProjectedCube(*form_), probe::kPoint).inside > 500);
+    QCOMPARE(CountLit(*form_, ticked, ticked.rect(), probe::kWireBar).inside, 0);
+  }
+
+  // A tick presents the orientation the previous tick left, then turns;
+  // a reset returns to the starting orientation.
+  void tickDrawsThenTurnsAndResetReturns() {
+    form_->BitBtn2->click();
+    const QImage start = Shot();
+    form_->Timer1Timer();
+    QCOMPARE(Shot(), start);
+    form_->Timer1Timer();
+    QVERIFY(Shot() != start);
+    form_->Button1->click();
+    QCOMPARE(Shot(), start);
+    QCOMPARE(form_->View()->ModelViewStackDepth(), 2);
+  }
+
+  void rotationRunsUntilSwitchedOff() {
+    form_->BitBtn2->click();
+    const QImage start = Shot();
+    form_->BitBtn1->click();
+    QVERIFY(form_->Timer1->isActive());
+    QTest::qWait(300);
+    const QImage turning = Shot();
+    QVERIFY(turning != start);
+    form_->BitBtn1->click();
+    QVERIFY(!form_->Timer1->isActive());
+    const QImage stopped = Shot();
+    QTest::qWait(200);
+    QCOMPARE(Shot(), stopped);
+    QCOMPARE(form_->BitBtn1->text(), QStringLiteral("Вращать"));
+  }
+
+  // A failed recalculation draws nothing, leaves the rotation off and the
+  // cursor as it was.
+  void failedRecalculationLeavesTheRotationOff() {
+    form_->BitBtn2->click();
+    form_->BitBtn1->click();
+    QVERIFY(form_->Timer1->isActive());
+    form_->FieldEdit(Field::Edit2)->setText(QStringLiteral("abc"));
+    form_->RadioButton2->click();
+    bool answered = false;
+    AnswerNextBox(answered);
+    form_->BitBtn2->click();
+    QVERIFY(answered);
+    QVERIFY(!form_->Timer1->isActive());
+    QVERIFY(form_->Store().HistogramView);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // The next redraw shows the bar chart of a store that holds no bins:
+    // the axes alone, read from no array.
+    form_->Button1->click();
+    const QImage shot = Shot();
+    QCOMPARE(CountLit(*form_, shot, shot.rect(), probe::kPoint).inside, 0);
+    QCOMPARE(CountLit(*form_, shot, shot.rect(), probe::kWireBar).inside, 0);
+  }
+
+  // The wait cursor shows while the computation writes its results, and
+  // goes when it ends.
+  void recalculationShowsTheBusyCursor() {
+    std::optional<Qt::CursorShape> during;
+    connect(form_->FieldEdit(Field::Edit4), &QLineEdit::textChanged, this, [&during] {
+      if (QApplication::overrideCursor() != nullptr && !during)
+        during = QApplication::overrideCursor()->shape();
+    });
+    form_->BitBtn2->click();
+    QVERIFY(during.has_value());
+    QCOMPARE(*during, Qt::WaitCursor);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+private:
+  QImage Shot() {
+    QTest::qWait(30);
+    return form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  TForm1* form_ = nullptr;
+};
+
+QTEST_MAIN(CommandsTest)
+#include "test_commands.moc"
