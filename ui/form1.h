@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QWidget>
 
+#include "export/picture_name.h"
 #include "stats/panel_fields.h"
 #include "stats/sample_store.h"
 
@@ -25,6 +27,9 @@ class BevelPanel;
 namespace view {
 class GlView;
 }
+namespace glimbo_export {
+class FileChooser;
+}
 
 class TForm1 : public QWidget, public glimbo::PanelFields {
   Q_OBJECT
@@ -35,6 +40,11 @@ public:
   glimbo::SampleStore& Store() { return store_; }
   const glimbo::SampleStore& Store() const { return store_; }
   view::GlView* View() const { return view_; }
+
+  // The screenshot's save dialog; a test puts a chooser of its own here.
+  void SetSavePictureDialog(std::shared_ptr<glimbo_export::FileChooser> chooser);
+  // The name the next screenshot dialog offers.
+  const QString& PictureFileName() const { return pictureFileName_; }
 
   // The decimal separator of every number conversion; the user's locale
   // gives it at start-up.
@@ -118,6 +128,9 @@ private:
   view::GlView* view_ = nullptr;
   std::string separator_;
   std::array<QLineEdit*, glimbo::kFieldCount> fields_{};
+  // Made at the first screenshot unless a test has set one.
+  std::shared_ptr<glimbo_export::FileChooser> SavePictureDialog1;
+  QString pictureFileName_ = glimbo_export::kInitialPictureName;
 
   friend void BuildForm1Layout(TForm1& form);
 };

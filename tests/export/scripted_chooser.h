@@ -2,6 +2,7 @@
 // the name offered and whether the rotation timer was running at that moment.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,10 +17,13 @@ public:
   std::optional<QString> ChooseSaveName(QWidget*, const QString& offered) override {
     offered_.push_back(offered);
     timerActiveWhenAsked_.push_back(timer_.isActive());
+    if (whenAsked) whenAsked();
     return answer;
   }
 
   std::optional<QString> answer;
+  // Runs while the dialog would be open, e.g. to look at the screen.
+  std::function<void()> whenAsked;
   const std::vector<QString>& Offered() const { return offered_; }
   const std::vector<bool>& TimerActiveWhenAsked() const { return timerActiveWhenAsked_; }
 

@@ -1,0 +1,113 @@
+// The screenshot button of the real main window, with a scripted chooser in
+// place of its save dialog: the turning view's frame at the click saved
+// whole, the rotation held and given back, and a failed save in the error box.
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/startup.h"
+#include "scripted_chooser.h"
+#include "ui/form1.h"
+
+namespace {
+
+// Answers the next modal message box with OK and keeps its title and text.
+void AnswerNextMessageBox(QString& seen) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = box->windowTitle() + " | " + box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    poll->deleteLater();
+  });
+  poll->start();
+}
+
+int CountColours(const QImage& image, const QRect& area) {
+  QSet<QRgb> colours;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2) colours.insert(image.pixel(x, y));
+  return colours.size();
+}
+
+}  // namespace
+
+class Form1Screenshot : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { glimbo::startup::PrepareApplication(*qApp); }
+
+  void init() {
+    QVERIFY(folder_.isValid());
+    form_ = glimbo::startup::CreateWindows();
+    form_->SetDecimalSeparator(",");
+    chooser_ = std::make_shared<ScriptedChooser>(*form_->Timer1);
+    form_->SetSavePictureDialog(chooser_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+  }
+
+  void cleanup() {
+    glimbo::startup::DestroyWindows();
+    chooser_.reset();
+  }
+
+  void turningViewIsSavedAsShownAtTheClick() {
+    QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);  // the point cloud
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);  // turning
+    QTest::qWait(200);
+    QImage shownWhileAsked;
+    chooser_->whenAsked = [&] { shownWhileAsked = form_->grab().toImage(); };
+    chooser_->answer = folder_.filePath("turning");
+
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+
+    QCOMPARE(chooser_->Offered(), std::vector<QString>{"ScrShot.bmp"});
+    QCOMPARE(chooser_->TimerActiveWhenAsked(), std::vector<bool>{false});
+    QVERIFY(form_->Timer1->isActive());
+    QCOMPARE(form_->PictureFileName(), folder_.filePath("turning.bmp"));
+
+    const QImage saved = QImage(folder_.filePath("turning.bmp"), "BMP")
+                             .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), form_->frameGeometry().size());
+    QCOMPARE(saved.copy(form_->rect()),
+             shownWhileAsked.convertToFormat(QImage::Format_RGB32));
+    // The view's frame is in it, not a black area: the cloud's colours show
+    // left of the control panel.
+    QVERIFY(CountColours(saved, QRect(0, 150, 400, 300)) > 3);
+  }
+
+  void failedSaveShowsErrorAndLeavesRotationOff() {
+    QFile plain(folder_.filePath("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    chooser_->answer = folder_.filePath("plain.txt/shot.bmp");
+
+    QString seen;
+    AnswerNextMessageBox(seen);
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+
+    QCOMPARE(seen, QString("OpenGL Glimbo | Cannot create file \"%1\". Not a directory.")
+                       .arg(folder_.filePath("plain.txt/shot.bmp")));
+    QVERIFY(!form_->Timer1->isActive());
+    QVERIFY(form_->isVisible());
+  }
+
+private:
+  QTemporaryDir folder_;
+  TForm1* form_ = nullptr;
+  std::shared_ptr<ScriptedChooser> chooser_;
+};
+
+QTEST_MAIN(Form1Screenshot)
+#include "test_form1_screenshot.moc"
