@@ -235,6 +235,8 @@ struct FailureCase {
   int64_t drawCount;        // -1: as before the run
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 const std::set<Field> kMoments = {Field::Edit4, Field::Edit6, Field::Edit9, Field::Edit7};
 const std::set<Field> kAllButGoodness = {Field::Edit4,  Field::Edit6,  Field::Edit9,
                                          Field::Edit7,  Field::Edit12, Field::Edit13,

@@ -301,6 +301,8 @@ struct RunCase {
   int lawX, lawZ;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class FastRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(FastRun, EqualsThePlainRun) {
