@@ -12,6 +12,7 @@
 #include "../view/scene_probe.h"
 #include "app/startup.h"
 #include "ui/bevel_panel.h"
+#include "message_box_answer.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
@@ -20,21 +21,6 @@ using glimbo::List;
 using glimbo::Option;
 
 namespace {
-
-// Answers the next modal box with OK, from a timer while the box's own
-// loop runs.
-void AnswerNextBox(bool& answered) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &answered] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    answered = true;
-    box->button(QMessageBox::Ok)->click();
-    poll->deleteLater();
-  });
-  poll->start();
-}
 
 QSize Outer(const TForm1& form) { return form.frameGeometry().size(); }
 
@@ -160,10 +146,10 @@ private slots:
     QVERIFY(form_->Timer1->isActive());
     form_->FieldEdit(Field::Edit2)->setText(QStringLiteral("abc"));
     form_->RadioButton2->click();
-    bool answered = false;
-    AnswerNextBox(answered);
+    MessageBoxSeen seen;
+    AnswerNextMessageBox(seen);
     form_->BitBtn2->click();
-    QVERIFY(answered);
+    QVERIFY(seen.shown);
     QVERIFY(!form_->Timer1->isActive());
     QVERIFY(form_->Store().HistogramView);
     QCOMPARE(QApplication::overrideCursor(), nullptr);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "app/startup.h"
+#include "message_box_answer.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 #include "ui/about_box.h"
@@ -26,29 +27,6 @@ using glimbo::List;
 using glimbo::Option;
 
 namespace {
-
-struct ErrorBoxSeen {
-  bool shown = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
-};
-
-// Answers the next error box with OK, noting what it showed. The box is
-// modal, so it is looked for from a timer while its own loop runs.
-void AnswerNextErrorBox(ErrorBoxSeen& seen) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    poll->deleteLater();
-  });
-  poll->start();
-}
 
 // The six mean and variance fields after "Пересчитать" with the defaults.
 const std::pair<Field, const char*> kDefaultScatterResults[] = {
@@ -235,8 +213,8 @@ void Form1Behaviour::badSeedShowsErrorBoxAndWindowGoesOn() {
   form_->SetTimerEnabled(true);
   form_->Edit2->setText(QStringLiteral("0.2323"));
 
-  ErrorBoxSeen seen;
-  AnswerNextErrorBox(seen);
+  MessageBoxSeen seen;
+  AnswerNextMessageBox(seen);
   form_->Edit2->setFocus();
   QTest::keyClick(form_->Edit2, Qt::Key_Return);
 
@@ -260,15 +238,15 @@ void Form1Behaviour::badSeedShowsErrorBoxAndWindowGoesOn() {
 
 void Form1Behaviour::pointSeparatorRejectsTheCommaDefaults() {
   form_->SetDecimalSeparator(".");
-  ErrorBoxSeen seen;
-  AnswerNextErrorBox(seen);
+  MessageBoxSeen seen;
+  AnswerNextMessageBox(seen);
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(seen.shown);
   QCOMPARE(seen.text, QStringLiteral("'0,2323' is not a valid floating point value."));
   // A bad whole number in σ fails the same way, full stop included.
   form_->SetDecimalSeparator(",");
   form_->Edit10->setText(QStringLiteral("2,5"));
-  AnswerNextErrorBox(seen = {});
+  AnswerNextMessageBox(seen = {});
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
   QVERIFY(seen.shown);
   QCOMPARE(seen.text, QStringLiteral("'2,5' is not a valid integer value."));

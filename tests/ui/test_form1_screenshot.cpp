@@ -12,24 +12,11 @@
 #include <QToolButton>
 
 #include "app/startup.h"
+#include "message_box_answer.h"
 #include "scripted_chooser.h"
 #include "ui/form1.h"
 
 namespace {
-
-// Answers the next modal message box with OK and keeps its title and text.
-void AnswerNextMessageBox(QString& seen) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    seen = box->windowTitle() + " | " + box->text();
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    poll->deleteLater();
-  });
-  poll->start();
-}
 
 int CountColours(const QImage& image, const QRect& area) {
   QSet<QRgb> colours;
@@ -93,11 +80,12 @@ private slots:
     QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
     chooser_->answer = folder_.filePath("plain.txt/shot.bmp");
 
-    QString seen;
+    MessageBoxSeen seen;
     AnswerNextMessageBox(seen);
     QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
 
-    QCOMPARE(seen, QString("OpenGL Glimbo | Cannot create file \"%1\". Not a directory.")
+    QCOMPARE(seen.title + " | " + seen.text,
+             QString("OpenGL Glimbo | Cannot create file \"%1\". Not a directory.")
                        .arg(folder_.filePath("plain.txt/shot.bmp")));
     QVERIFY(!form_->Timer1->isActive());
     QVERIFY(form_->isVisible());
