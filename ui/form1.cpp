@@ -55,7 +55,6 @@ TForm1::TForm1(QWidget* parent)
   KeepOnlyCheckedOptionTabStop();
   WatchEnterKey();
   Edit1->setFocus();
-  glimbo::ui::RunHandler([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() = default;
@@ -161,7 +160,6 @@ void TForm1::PressDefaultButton() {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->setGeometry(rect());
-  glimbo::ui::RunHandler([this] { FormResize(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -170,9 +168,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The view chooses its pixel format as it is made and binds its rendering
-// context when the window is first shown; it follows the client area's size
-// itself, saving one orientation and redrawing on each change.
-void TForm1::FormCreate() {}
-void TForm1::FormResize() {}
+// The view chooses its pixel format as it is made, binds its rendering
+// context when the window is first shown and follows the client area's size
+// itself (saving one orientation and redrawing on each change), so the
+// window has no creation or resize work of its own; closing releases it.
 void TForm1::FormClose() { view_->FormClose(); }

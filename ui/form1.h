@@ -105,8 +105,6 @@ public slots:
   void Timer1Timer();
 
 protected:
-  void FormCreate();
-  void FormResize();
   void FormClose();
 
   void resizeEvent(QResizeEvent* event) override;
@@ -114,7 +112,6 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void BuildLayout();
   void SetUpWindow();
   void SetUpView();
   void ConnectHandlers();
