@@ -2,6 +2,7 @@
 // ns_per_value is the time per generated value (three per point).
 #include <benchmark/benchmark.h>
 
+#include "engine_bench_report.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 
@@ -18,11 +19,7 @@ void BM_ComputeScatter(benchmark::State& state) {
     glimbo::ComputeScatter(panel, store);
     benchmark::DoNotOptimize(store.Samples.data());
   }
-  const double values = 3.0 * static_cast<double>(state.range(0) - 1);
-  state.counters["ns_per_value"] = benchmark::Counter(
-      values * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(law == glimbo::kRayleighIndex ? "rayleigh" : "uniform");
+  ReportPerValue(state, 3.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
 BENCHMARK(BM_ComputeScatter)

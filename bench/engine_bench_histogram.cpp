@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine_bench_report.h"
 #include "stats/histogram.h"
 #include "stats/histogram_reference.h"
 #include "stats/panel_model.h"
@@ -26,11 +27,7 @@ void RunHistogram(benchmark::State& state, Computation compute) {
     compute(panel, store);
     benchmark::DoNotOptimize(store.TheoryZ.data());
   }
-  const double values = 2.0 * static_cast<double>(state.range(0) - 1);
-  state.counters["ns_per_value"] = benchmark::Counter(
-      values * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(law == glimbo::kRayleighIndex ? "rayleigh" : "uniform");
+  ReportPerValue(state, 2.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
 void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, glimbo::ComputeHistogram); }
