@@ -55,10 +55,11 @@ std::string HistogramsCsv(const SampleStore& store) {
 void WriteTextFile(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw GlimboError("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int writeErrno = errno;
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) throw GlimboError("Cannot write file \"" + path + "\": " + std::strerror(writeErrno ? writeErrno : errno));
+  // The first failure's reason: a short write, or a close that could not flush.
+  int failure = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failure = errno;
+  if (std::fclose(file) != 0 && failure == 0) failure = errno;
+  if (failure != 0) throw GlimboError("Cannot write file \"" + path + "\": " + std::strerror(failure));
 }
 
 }  // namespace glimbo::cli
