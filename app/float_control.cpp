@@ -6,7 +6,7 @@
 #define GLIMBO_HAS_X87 1
 #endif
 
-namespace glimbo::startup {
+namespace glimbo::app {
 
 #ifdef GLIMBO_HAS_X87
 
@@ -43,4 +43,4 @@ bool FloatControlIsSet() { return true; }
 
 #endif
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

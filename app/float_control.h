@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace glimbo::startup {
+namespace glimbo::app {
 
 // The x87 control word: six exceptions masked (0x3F), precision control at
 // 64 bits (0x300), round to nearest (0x000), and the legacy infinity bit.
@@ -28,4 +28,4 @@ uint16_t CurrentX87ControlWord();
 // True when the calling thread runs with the program's floating-point state.
 bool FloatControlIsSet();
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

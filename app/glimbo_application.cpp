@@ -2,7 +2,7 @@
 
 #include "ui/error_box.h"
 
-namespace glimbo::startup {
+namespace glimbo::app {
 
 bool GlimboApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
@@ -10,4 +10,4 @@ bool GlimboApplication::notify(QObject* receiver, QEvent* event) {
   return handled;
 }
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

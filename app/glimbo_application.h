@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-namespace glimbo::startup {
+namespace glimbo::app {
 
 class GlimboApplication : public QApplication {
   Q_OBJECT
@@ -15,4 +15,4 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

@@ -6,16 +6,16 @@
 
 int main(int argc, char** argv) {
   // Before anything else, so that every thread started later inherits it.
-  glimbo::startup::SetProcessFloatControl();
+  glimbo::app::SetProcessFloatControl();
 
   // The program reads no command line: Qt sees only the program's name.
   int qtArgc = argc > 0 ? 1 : 0;
-  glimbo::startup::GlimboApplication application(qtArgc, argv);
-  glimbo::startup::PrepareApplication(application);
+  glimbo::app::GlimboApplication application(qtArgc, argv);
+  glimbo::app::PrepareApplication(application);
 
-  TForm1* mainWindow = glimbo::startup::CreateWindows();
+  glimbo::ui::TForm1* mainWindow = glimbo::app::CreateWindows();
   mainWindow->show();
   const int exitCode = application.exec();
-  glimbo::startup::DestroyWindows();
+  glimbo::app::DestroyWindows();
   return exitCode;
 }

@@ -13,7 +13,7 @@
 #include "ui/error_box.h"
 #include "ui/form1.h"
 
-namespace glimbo::startup {
+namespace glimbo::app {
 namespace {
 
 // Qt's own texts (message box buttons, file dialog) in the user's language,
@@ -43,19 +43,19 @@ void PrepareApplication(QApplication& application) {
   LoadQtTranslation(application);
 }
 
-TForm1* CreateWindows() {
-  Form1 = new TForm1;
-  AboutBox = new TAboutBox;
+ui::TForm1* CreateWindows() {
+  ui::Form1 = new ui::TForm1;
+  ui::AboutBox = new ui::TAboutBox;
   // The about window never keeps the program alive on its own.
-  AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
-  return Form1;
+  ui::AboutBox->setAttribute(Qt::WA_QuitOnClose, false);
+  return ui::Form1;
 }
 
 void DestroyWindows() {
-  delete AboutBox;
-  AboutBox = nullptr;
-  delete Form1;
-  Form1 = nullptr;
+  delete ui::AboutBox;
+  ui::AboutBox = nullptr;
+  delete ui::Form1;
+  ui::Form1 = nullptr;
 }
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

@@ -3,9 +3,11 @@
 #pragma once
 
 class QApplication;
+namespace glimbo::ui {
 class TForm1;
+}
 
-namespace glimbo::startup {
+namespace glimbo::app {
 
 // The application title, the program's icon, the classic unthemed look and
 // Qt's own dialogs in the user's language.
@@ -14,9 +16,9 @@ void PrepareApplication(QApplication& application);
 // Creates the main window `Form1` (not yet shown) and then the about window
 // `AboutBox`, hidden. Closing the main window ends the program, whether the
 // about window is shown or not.
-TForm1* CreateWindows();
+ui::TForm1* CreateWindows();
 
 // Releases the two windows and with them the sample store.
 void DestroyWindows();
 
-}  // namespace glimbo::startup
+}  // namespace glimbo::app

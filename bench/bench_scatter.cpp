@@ -9,22 +9,22 @@
 namespace {
 
 void BM_ComputeScatter(benchmark::State& state) {
-  glimbo::PanelModel panel(",");
+  glimbo::stats::PanelModel panel(",");
   const int law = static_cast<int>(state.range(1));
-  for (auto list : {glimbo::List::ComboBox1, glimbo::List::ComboBox2, glimbo::List::ComboBox3})
+  for (auto list : {glimbo::stats::List::ComboBox1, glimbo::stats::List::ComboBox2, glimbo::stats::List::ComboBox3})
     panel.SetItemIndex(list, law);
-  panel.SetText(glimbo::Field::Edit3, std::to_string(state.range(0)));
-  glimbo::SampleStore store;
+  panel.SetText(glimbo::stats::Field::Edit3, std::to_string(state.range(0)));
+  glimbo::stats::SampleStore store;
   for (auto _ : state) {
-    glimbo::ComputeScatter(panel, store);
+    glimbo::stats::ComputeScatter(panel, store);
     benchmark::DoNotOptimize(store.Samples.data());
   }
   ReportPerValue(state, 3.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
 BENCHMARK(BM_ComputeScatter)
-    ->Args({1000000, glimbo::kUniformIndex})
-    ->Args({1000000, glimbo::kRayleighIndex})
+    ->Args({1000000, glimbo::stats::kUniformIndex})
+    ->Args({1000000, glimbo::stats::kRayleighIndex})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

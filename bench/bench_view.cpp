@@ -38,14 +38,14 @@ struct OffscreenView {
     frame = std::make_unique<QOpenGLFramebufferObject>(
         QSize(kOuterWidth, kOuterHeight), QOpenGLFramebufferObject::CombinedDepthStencil);
     frame->bind();
-    view::SetClearColour();
-    view::SetViewing(kOuterWidth, kOuterHeight);
-    view::SwitchOnLighting();
+    glimbo::view::SetClearColour();
+    glimbo::view::SetViewing(kOuterWidth, kOuterHeight);
+    glimbo::view::SwitchOnLighting();
     return true;
   }
 };
 
-void FillCloud(glimbo::SampleStore& store, uint32_t points) {
+void FillCloud(glimbo::stats::SampleStore& store, uint32_t points) {
   std::mt19937 random(1);
   std::uniform_real_distribution<float> unit(0, 1);
   store.Samples.Resize(static_cast<int32_t>(3 * points + 1));
@@ -53,10 +53,10 @@ void FillCloud(glimbo::SampleStore& store, uint32_t points) {
   store.DrawCount = 3 * points;
 }
 
-void FillBins(glimbo::SampleStore& store, int bins) {
+void FillBins(glimbo::stats::SampleStore& store, int bins) {
   std::mt19937 random(2);
   std::uniform_real_distribution<float> share(0, 0.3f);
-  for (glimbo::FloatArray* a : {&store.HistX, &store.HistZ, &store.TheoryX, &store.TheoryZ}) {
+  for (glimbo::stats::FloatArray* a : {&store.HistX, &store.HistZ, &store.TheoryX, &store.TheoryZ}) {
     a->Resize(bins);
     for (int i = 0; i < bins; ++i) (*a)[i] = share(random);
   }
@@ -65,11 +65,11 @@ void FillBins(glimbo::SampleStore& store, int bins) {
 }
 
 void BM_DrawScatter(benchmark::State& state) {
-  glimbo::SampleStore store;
+  glimbo::stats::SampleStore store;
   FillCloud(store, static_cast<uint32_t>(state.range(0)));
   for (auto _ : state) {
-    view::DrawScatter(store);
-    view::TurnOneStep();
+    glimbo::view::DrawScatter(store);
+    glimbo::view::TurnOneStep();
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -77,11 +77,11 @@ void BM_DrawScatter(benchmark::State& state) {
 BENCHMARK(BM_DrawScatter)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawHistogram(benchmark::State& state) {
-  glimbo::SampleStore store;
+  glimbo::stats::SampleStore store;
   FillBins(store, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    view::DrawHistogram(store);
-    view::TurnOneStep();
+    glimbo::view::DrawHistogram(store);
+    glimbo::view::TurnOneStep();
     glFinish();
   }
   state.counters["bars"] = 2.0 * state.range(0) * state.range(0);

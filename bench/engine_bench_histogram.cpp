@@ -13,16 +13,16 @@
 
 namespace {
 
-using Computation = void (*)(glimbo::PanelFields&, glimbo::SampleStore&);
+using Computation = void (*)(glimbo::stats::PanelFields&, glimbo::stats::SampleStore&);
 
 void RunHistogram(benchmark::State& state, Computation compute) {
-  glimbo::PanelModel panel(",");
+  glimbo::stats::PanelModel panel(",");
   const int law = static_cast<int>(state.range(2));
-  panel.SetItemIndex(glimbo::List::ComboBox1, law);
-  panel.SetItemIndex(glimbo::List::ComboBox3, law);
-  panel.SetText(glimbo::Field::Edit3, std::to_string(state.range(0)));
-  panel.SetText(glimbo::Field::Edit11, std::to_string(state.range(1)));
-  glimbo::SampleStore store;
+  panel.SetItemIndex(glimbo::stats::List::ComboBox1, law);
+  panel.SetItemIndex(glimbo::stats::List::ComboBox3, law);
+  panel.SetText(glimbo::stats::Field::Edit3, std::to_string(state.range(0)));
+  panel.SetText(glimbo::stats::Field::Edit11, std::to_string(state.range(1)));
+  glimbo::stats::SampleStore store;
   for (auto _ : state) {
     compute(panel, store);
     benchmark::DoNotOptimize(store.TheoryZ.data());
@@ -30,16 +30,16 @@ void RunHistogram(benchmark::State& state, Computation compute) {
   ReportPerValue(state, 2.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
-void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, glimbo::ComputeHistogram); }
+void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, glimbo::stats::ComputeHistogram); }
 
 void BM_ComputeHistogramPlain(benchmark::State& state) {
-  RunHistogram(state, glimbo::ComputeHistogramReference);
+  RunHistogram(state, glimbo::stats::ComputeHistogramReference);
 }
 
 void HistogramArguments(benchmark::internal::Benchmark* b) {
   for (int64_t points : {100000, 1000000})
     for (int64_t bins : {30, 100})
-      for (int64_t law : {glimbo::kUniformIndex, glimbo::kRayleighIndex})
+      for (int64_t law : {glimbo::stats::kUniformIndex, glimbo::stats::kRayleighIndex})
         b->Args({points, bins, law});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

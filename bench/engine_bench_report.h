@@ -10,5 +10,5 @@ inline void ReportPerValue(benchmark::State& state, double valuesPerRun, int law
   state.counters["ns_per_value"] = benchmark::Counter(
       valuesPerRun * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(law == glimbo::kRayleighIndex ? "rayleigh" : "uniform");
+  state.SetLabel(law == glimbo::stats::kRayleighIndex ? "rayleigh" : "uniform");
 }

@@ -10,11 +10,11 @@
 
 #include "stats/errors.h"
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 namespace {
 
 [[noreturn]] void FailToCreate(const QString& absolutePath, const QString& reason) {
-  throw glimbo::GlimboError(
+  throw glimbo::stats::GlimboError(
       QStringLiteral("Cannot create file \"%1\". %2").arg(absolutePath, reason).toStdString());
 }
 
@@ -48,4 +48,4 @@ void SavePictureAsBmp(const QImage& picture, const QString& path) {
   if (!file.commit()) FailToCreate(absolutePath, file.errorString());
 }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 class FileChooser {
 public:
@@ -18,4 +18,4 @@ public:
   virtual std::optional<QString> ChooseSaveName(QWidget* parent, const QString& offered) = 0;
 };
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 QString WithDefaultExtension(const QString& name) {
   const QString filePart = QFileInfo(name).fileName();
@@ -10,4 +10,4 @@ QString WithDefaultExtension(const QString& name) {
   return name + QLatin1Char('.') + kDefaultExtension;
 }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 inline const QString kInitialPictureName = QStringLiteral("ScrShot.bmp");
 inline const QString kPictureFilter = QStringLiteral("Картинки (*.bmp)");
@@ -14,4 +14,4 @@ inline const QString kDefaultExtension = QStringLiteral("bmp");
 // the file dialog follows too; "shot.png" and "shot." stay as typed.
 QString WithDefaultExtension(const QString& name);
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

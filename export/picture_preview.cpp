@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 namespace {
 
 constexpr int kPreviewSide = 160;
@@ -49,4 +49,4 @@ QString PicturePreview::SizeText() const { return size_->text(); }
 
 bool PicturePreview::HasPicture() const { return !picture_->pixmap().isNull(); }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

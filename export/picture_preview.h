@@ -7,7 +7,7 @@
 class QLabel;
 class QString;
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 class PicturePreview : public QWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ private:
   QLabel* picture_;
 };
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

@@ -8,7 +8,7 @@
 #include "export/picture_name.h"
 #include "export/picture_preview.h"
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& offered)
     : QFileDialog(parent) {
@@ -54,4 +54,4 @@ std::optional<QString> SavePictureDialog::ChooseSaveName(QWidget* parent,
   return dialog.selectedFiles().first();
 }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

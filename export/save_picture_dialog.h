@@ -10,7 +10,7 @@
 
 #include "export/file_chooser.h"
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 class PicturePreview;
 
@@ -39,4 +39,4 @@ public:
   std::optional<QString> ChooseSaveName(QWidget* parent, const QString& offered) override;
 };
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

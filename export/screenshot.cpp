@@ -8,7 +8,7 @@
 #include "export/picture_name.h"
 #include "export/window_picture.h"
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QString& lastName) {
   const bool wasTurning = timer.isActive();
@@ -24,4 +24,4 @@ void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QStrin
   if (wasTurning) timer.start();
 }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

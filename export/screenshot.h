@@ -9,14 +9,14 @@
 class QTimer;
 class QWidget;
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 class FileChooser;
 
 // Takes the picture, asks the chooser for a name offering lastName, and
 // saves it when the user confirms; a confirmed name (with ".bmp" added to a
 // bare one) becomes lastName. The timer gets its state back afterwards.
-// A failed save throws glimbo::GlimboError and leaves the timer off.
+// A failed save throws glimbo::stats::GlimboError and leaves the timer off.
 void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QString& lastName);
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

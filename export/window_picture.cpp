@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 QImage TakeWindowPicture(QWidget& window, QSize outerSize) {
   // grab() of the top-level window reads back the view's last presented
@@ -27,4 +27,4 @@ QImage TakeWindowPicture(QWidget& window) {
   return TakeWindowPicture(window, window.frameGeometry().size());
 }
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

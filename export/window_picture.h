@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace glimbo_export {
+namespace glimbo::exporting {
 
 // outerSize is the window's frame size; the caller gives it so that the
 // strips can be seen even where no window manager draws a frame.
@@ -18,4 +18,4 @@ QImage TakeWindowPicture(QWidget& window, QSize outerSize);
 // The same with the window's own frame size.
 QImage TakeWindowPicture(QWidget& window);
 
-}  // namespace glimbo_export
+}  // namespace glimbo::exporting

@@ -1,10 +1,10 @@
 #include "errors.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 class GlimboError : public std::runtime_error {
 public:
@@ -19,4 +19,4 @@ inline constexpr const char* kOutOfMemory = "Out of memory";
 // unsigned, so a message ending in a Cyrillic letter gets one too.
 std::string ErrorBoxText(const std::string& message);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

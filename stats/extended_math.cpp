@@ -1,6 +1,6 @@
 #include "extended_math.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 long double ExtendedLn(long double x) {
   long double result;
@@ -33,4 +33,4 @@ long double ExtendedExp(long double x) {
   return result;
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -5,9 +5,9 @@
 // loses the low bits of x * log2 e for large arguments, as the reference does.
 #pragma once
 
-namespace glimbo {
+namespace glimbo::stats {
 
 long double ExtendedLn(long double x);
 long double ExtendedExp(long double x);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

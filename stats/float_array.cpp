@@ -4,7 +4,7 @@
 
 #include "errors.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 void FloatArray::Resize(int32_t length) {
   if (length < 0 || length >= kMaxLength) throw GlimboError(kRangeCheckError);
@@ -18,4 +18,4 @@ void FloatArray::Resize(int32_t length) {
   }
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

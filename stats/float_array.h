@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 class FloatArray {
 public:
@@ -27,4 +27,4 @@ private:
   std::vector<float> values_;
 };
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -4,7 +4,7 @@
 
 #include "extended_math.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 long double NextRandom(long double x, long double multiplier) {
   long double p = x * multiplier;
@@ -26,4 +26,4 @@ float AxisValue(long double state, int index, int32_t sigma) {
   return static_cast<float>(value);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

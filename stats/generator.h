@@ -6,7 +6,7 @@
 
 #include "panel_fields.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // frac(x * multiplier): one extended multiplication rounded to nearest, then
 // the exact subtraction of its whole part (toward zero); the sign of the
@@ -31,4 +31,4 @@ private:
 // precision; any other index gives the state. Rounded once to 32 bits.
 float AxisValue(long double state, int index, int32_t sigma);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

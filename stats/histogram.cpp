@@ -5,7 +5,7 @@
 #include "generator.h"
 #include "truncation.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 constexpr float kLowest = -2147483648.0f;  // where every maximum starts
@@ -176,4 +176,4 @@ void ComputeHistogram(PanelFields& panel, SampleStore& store) {
   });
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -5,8 +5,8 @@
 #include "panel_fields.h"
 #include "sample_store.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 void ComputeHistogram(PanelFields& panel, SampleStore& store);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

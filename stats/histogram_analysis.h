@@ -9,7 +9,7 @@
 #include "panel_fields.h"
 #include "sample_store.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // Fills both axes' cells (see ReferenceBinPass); the X and the Z pass are
 // independent of each other.
@@ -17,4 +17,4 @@ using BinPasses = std::function<void(const HistogramAxis& x, const HistogramAxis
 
 void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -8,7 +8,7 @@
 
 #include "extended_math.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 struct HistogramAxis {
   const float* samples = nullptr;  // the pair store: X at even, Z at odd indices
@@ -67,4 +67,4 @@ inline int32_t WrappedSquare(int32_t sigma) {
   return static_cast<int32_t>(s * s);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -8,7 +8,7 @@
 
 #include "histogram_axis.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // axis.hist[i] := (members of bin i) / pairs, for every bin.
 void CountBins(const HistogramAxis& axis);
@@ -23,4 +23,4 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
 // The threads the program uses: the machine's cores, 1 to 8.
 unsigned DefaultBinThreads();
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

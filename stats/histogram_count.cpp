@@ -15,7 +15,7 @@
 
 #include "histogram_bins.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 // The bin of v, which lies in [e(0), e(K + 1)): the guess from v / w
@@ -58,4 +58,4 @@ void CountBins(const HistogramAxis& axis) {
   for (uint32_t i = 0; i < axis.bins; ++i) axis.hist[i] = PerPair(axis.hist[i], axis.drawCount);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // ExtendedExp(a) is +0 for every finite a at or below this; its true
 // threshold lies near -16446 ln 2 = -11399.5, where 2^y falls below half the
@@ -77,4 +77,4 @@ inline bool DecideCell(float cell, double term, float& result) {
   return SamePattern(low, static_cast<float>(sum + margin)) && low != 0 && !std::isnan(low);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

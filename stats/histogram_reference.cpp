@@ -2,7 +2,7 @@
 
 #include "histogram_analysis.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 float CountMembers(const HistogramAxis& axis, uint32_t bin) {
@@ -45,4 +45,4 @@ void ComputeHistogramReference(PanelFields& panel, SampleStore& store) {
   RunHistogramAnalysis(panel, store, ReferenceBothAxes);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

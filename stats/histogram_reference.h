@@ -7,7 +7,7 @@
 #include "panel_fields.h"
 #include "sample_store.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // Fills axis.hist with count / pairs and axis.theory with the theory sum (or
 // 0.5 on a uniform axis) for bins 0 ... bins - 1, before normalisation.
@@ -16,4 +16,4 @@ void ReferenceBinPass(const HistogramAxis& axis);
 // ComputeHistogram with the plain bin passes.
 void ComputeHistogramReference(PanelFields& panel, SampleStore& store);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

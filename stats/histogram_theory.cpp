@@ -15,7 +15,7 @@
 #include "histogram_fast_term.h"
 #include "histogram_workers.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 constexpr uint32_t kBlock = 256;             // pairs whose offsets and terms are kept at a time
@@ -115,4 +115,4 @@ unsigned DefaultBinThreads() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

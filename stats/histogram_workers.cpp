@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   std::fenv_t environment;
@@ -25,4 +25,4 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // Calls work() on the calling thread and on up to threads - 1 more; returns
 // when all calls have returned. A thread that cannot be started is left out:
@@ -13,4 +13,4 @@ namespace glimbo {
 // calls that do run finish the job.
 void RunOnWorkers(unsigned threads, const std::function<void()>& work);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

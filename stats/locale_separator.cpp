@@ -4,7 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 std::string LocaleDecimalSeparator() {
   // A private locale object, so the process's own LC_NUMERIC stays as it is.
@@ -16,4 +16,4 @@ std::string LocaleDecimalSeparator() {
   return separator;
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

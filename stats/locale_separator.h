@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // Reads the environment's LC_NUMERIC afresh on every call.
 std::string LocaleDecimalSeparator();
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -9,7 +9,7 @@
 
 #include "errors.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -196,4 +196,4 @@ std::string RealToText(long double value, const std::string& separator) {
   return out;
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

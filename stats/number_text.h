@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 // Leading spaces, optional sign, digits with an optional separator and
 // fraction, optional exponent, trailing spaces; nothing else. The value is
@@ -25,4 +25,4 @@ int32_t TextToInteger(const std::string& text);
 // "-INF", "NAN".
 std::string RealToText(long double value, const std::string& separator);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -2,7 +2,7 @@
 
 #include "number_text.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 constexpr FieldInfo kFields[kFieldCount] = {
@@ -42,4 +42,4 @@ void PanelFields::WriteReal(Field field, long double value) {
   SetText(field, RealToText(value, DecimalSeparator()));
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 enum class Field {
   Edit1 = 1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10,
@@ -74,4 +74,4 @@ private:
   bool wasEnabled_;
 };
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

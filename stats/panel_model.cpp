@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 PanelModel::PanelModel(std::string decimalSeparator) : separator_(std::move(decimalSeparator)) {
   for (int i = 0; i < kFieldCount; ++i) texts_[i] = InfoOf(static_cast<Field>(i + 1)).defaultText;
@@ -24,4 +24,4 @@ bool PanelModel::Checked(Option option) const {
 
 void PanelModel::Check(Option option) { histogramOption_ = option == Option::RadioButton2; }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -8,7 +8,7 @@
 
 #include "panel_fields.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 class PanelModel : public PanelFields {
 public:
@@ -32,4 +32,4 @@ private:
   std::string separator_;
 };
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 void SampleStore::ReleaseAll() {
   TheoryZ.Release();
@@ -25,4 +25,4 @@ uint64_t HistogramBinCount(const SampleStore& store) {
   return bins;
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

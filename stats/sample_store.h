@@ -6,7 +6,7 @@
 
 #include "float_array.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 struct SampleStore {
   FloatArray Samples;
@@ -31,4 +31,4 @@ uint32_t ScatterPointCount(const SampleStore& store);
 // the shortest of the four histogram arrays holds.
 uint64_t HistogramBinCount(const SampleStore& store);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

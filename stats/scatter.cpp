@@ -6,7 +6,7 @@
 #include "generator.h"
 #include "truncation.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 constexpr int kAxes = 3;
@@ -102,4 +102,4 @@ void ComputeScatter(PanelFields& panel, SampleStore& store) {
   timer.Release();
 }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

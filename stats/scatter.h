@@ -4,8 +4,8 @@
 #include "panel_fields.h"
 #include "sample_store.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 
 void ComputeScatter(PanelFields& panel, SampleStore& store);
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace glimbo {
+namespace glimbo::stats {
 
 inline int64_t TruncToInt64(long double value) {
   constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
@@ -23,4 +23,4 @@ inline double CountMinusOne(int64_t count) {
 // A store length taken modulo 2^32 and read as a signed 32-bit number.
 inline int32_t AsSignedLength(uint32_t length) { return static_cast<int32_t>(length); }
 
-}  // namespace glimbo
+}  // namespace glimbo::stats

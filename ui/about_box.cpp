@@ -14,6 +14,8 @@
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
 
+namespace glimbo::ui {
+
 TAboutBox* AboutBox = nullptr;
 
 namespace {
@@ -142,3 +144,5 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace glimbo::ui

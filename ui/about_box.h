@@ -5,11 +5,14 @@
 
 #include <QDialog>
 
-class BevelPanel;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace glimbo::ui {
+
+class BevelPanel;
 
 class TAboutBox : public QDialog {
   Q_OBJECT
@@ -46,3 +49,5 @@ private:
 
 // The one about window, created hidden at start-up.
 extern TAboutBox* AboutBox;
+
+}  // namespace glimbo::ui

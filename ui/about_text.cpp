@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace glimbo::ui {
+
 namespace {
 
 // One entry per line as the memo shows it, each short enough to fit the
@@ -155,3 +157,5 @@ QStringList AboutTextLines() {
   for (const char* line : kLines) lines.append(QString::fromUtf8(line));
   return lines;
 }
+
+}  // namespace glimbo::ui

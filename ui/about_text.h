@@ -5,4 +5,8 @@
 
 #include <QStringList>
 
+namespace glimbo::ui {
+
 QStringList AboutTextLines();
+
+}  // namespace glimbo::ui

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace glimbo::ui {
+
 namespace {
 
 // Draws `width` nested one-pixel frames inward from `rect` and gives the
@@ -35,3 +37,5 @@ void BevelPanel::paintEvent(QPaintEvent*) {
   QRect inside = DrawBevel(painter, rect(), outer_, width_, palette());
   DrawBevel(painter, inside, inner_, width_, palette());
 }
+
+}  // namespace glimbo::ui

@@ -7,6 +7,8 @@
 
 enum class Bevel { Sunken, Raised };
 
+namespace glimbo::ui {
+
 class BevelPanel : public QWidget {
   Q_OBJECT
 public:
@@ -24,3 +26,5 @@ private:
   Bevel inner_;
   int width_;
 };
+
+}  // namespace glimbo::ui

@@ -11,7 +11,7 @@ namespace glimbo::ui {
 
 void ShowErrorBox(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                  QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok);
+                  QString::fromStdString(stats::ErrorBoxText(message)), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }
@@ -21,7 +21,7 @@ void RunHandler(const std::function<void()>& handler) noexcept {
     try {
       handler();
     } catch (const std::bad_alloc&) {
-      ShowErrorBox(kOutOfMemory);
+      ShowErrorBox(stats::kOutOfMemory);
     } catch (const std::exception& error) {
       ShowErrorBox(error.what());
     } catch (...) {

@@ -16,6 +16,8 @@
 #include "ui/error_box.h"
 #include "view/gl_view.h"
 
+namespace glimbo::ui {
+
 TForm1* Form1 = nullptr;
 
 void BuildForm1Layout(TForm1& form);
@@ -43,7 +45,7 @@ bool IsEnterKey(const QEvent* event) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), separator_(glimbo::LocaleDecimalSeparator()) {
+    : QWidget(parent), separator_(glimbo::stats::LocaleDecimalSeparator()) {
   SetUpWindow();
   SetUpView();
   BuildForm1Layout(*this);
@@ -75,7 +77,7 @@ void TForm1::SetUpWindow() {
 // The view is the whole client area, black where nothing is drawn; only the
 // view and the black panels take the black, so labels keep their colours.
 void TForm1::SetUpView() {
-  view_ = new view::GlView(store_, this);
+  view_ = new glimbo::view::GlView(store_, this);
   view_->setObjectName(QStringLiteral("View"));
   view_->setGeometry(rect());
   view_->setAutoFillBackground(true);
@@ -173,3 +175,5 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // itself (saving one orientation and redrawing on each change), so the
 // window has no creation or resize work of its own; closing releases it.
 void TForm1::FormClose() { view_->FormClose(); }
+
+}  // namespace glimbo::ui

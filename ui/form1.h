@@ -22,27 +22,30 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QToolButton;
-class BevelPanel;
 
-namespace view {
+namespace glimbo::view {
 class GlView;
 }
-namespace glimbo_export {
+namespace glimbo::exporting {
 class FileChooser;
 }
 
-class TForm1 : public QWidget, public glimbo::PanelFields {
+namespace glimbo::ui {
+
+class BevelPanel;
+
+class TForm1 : public QWidget, public glimbo::stats::PanelFields {
   Q_OBJECT
 public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  glimbo::SampleStore& Store() { return store_; }
-  const glimbo::SampleStore& Store() const { return store_; }
-  view::GlView* View() const { return view_; }
+  glimbo::stats::SampleStore& Store() { return store_; }
+  const glimbo::stats::SampleStore& Store() const { return store_; }
+  glimbo::view::GlView* View() const { return view_; }
 
   // The screenshot's save dialog; a test puts a chooser of its own here.
-  void SetSavePictureDialog(std::shared_ptr<glimbo_export::FileChooser> chooser);
+  void SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser> chooser);
   // The name the next screenshot dialog offers.
   const QString& PictureFileName() const { return pictureFileName_; }
 
@@ -51,18 +54,18 @@ public:
   void SetDecimalSeparator(const std::string& separator) { separator_ = separator; }
 
   // Panel fields on the window's controls.
-  std::string Text(glimbo::Field field) const override;
-  void SetText(glimbo::Field field, const std::string& text) override;
-  int ItemIndex(glimbo::List list) const override;
-  bool Checked(glimbo::Option option) const override;
-  void Check(glimbo::Option option) override;
+  std::string Text(glimbo::stats::Field field) const override;
+  void SetText(glimbo::stats::Field field, const std::string& text) override;
+  int ItemIndex(glimbo::stats::List list) const override;
+  bool Checked(glimbo::stats::Option option) const override;
+  void Check(glimbo::stats::Option option) override;
   bool TimerEnabled() const override;
   void SetTimerEnabled(bool enabled) override;
   std::string DecimalSeparator() const override { return separator_; }
 
-  QLineEdit* FieldEdit(glimbo::Field field) const;
-  QComboBox* ListBox(glimbo::List list) const;
-  QRadioButton* OptionButton(glimbo::Option option) const;
+  QLineEdit* FieldEdit(glimbo::stats::Field field) const;
+  QComboBox* ListBox(glimbo::stats::List list) const;
+  QRadioButton* OptionButton(glimbo::stats::Option option) const;
 
   // Controls, named as the program's developers know them.
   BevelPanel* Panel1 = nullptr;
@@ -121,16 +124,18 @@ private:
   void PressDefaultButton();
   void CentreOnScreen();
 
-  glimbo::SampleStore store_;
-  view::GlView* view_ = nullptr;
+  glimbo::stats::SampleStore store_;
+  glimbo::view::GlView* view_ = nullptr;
   std::string separator_;
-  std::array<QLineEdit*, glimbo::kFieldCount> fields_{};
+  std::array<QLineEdit*, glimbo::stats::kFieldCount> fields_{};
   // Made at the first screenshot unless a test has set one.
-  std::shared_ptr<glimbo_export::FileChooser> SavePictureDialog1;
-  QString pictureFileName_ = glimbo_export::kInitialPictureName;
+  std::shared_ptr<glimbo::exporting::FileChooser> SavePictureDialog1;
+  QString pictureFileName_ = glimbo::exporting::kInitialPictureName;
 
   friend void BuildForm1Layout(TForm1& form);
 };
 
 // The one main window, created at start-up.
 extern TForm1* Form1;
+
+}  // namespace glimbo::ui

@@ -7,7 +7,9 @@
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
-using glimbo::Option;
+namespace glimbo::ui {
+
+using glimbo::stats::Option;
 
 namespace {
 
@@ -29,14 +31,14 @@ public:
 // leaves here at once, with nothing drawn and the rotation off.
 void TForm1::BitBtn2Click() {
   BusyCursor busy;
-  if (Checked(Option::RadioButton1)) {
+  if (Checked(stats::Option::RadioButton1)) {
     store_.HistogramView = false;
-    glimbo::ComputeScatter(*this, store_);
+    glimbo::stats::ComputeScatter(*this, store_);
     view_->DrawScatter();
   }
-  if (Checked(Option::RadioButton2)) {
+  if (Checked(stats::Option::RadioButton2)) {
     store_.HistogramView = true;
-    glimbo::ComputeHistogram(*this, store_);
+    glimbo::stats::ComputeHistogram(*this, store_);
     view_->DrawHistogram();
   }
   view_->Present();
@@ -59,3 +61,5 @@ void TForm1::Timer1Timer() {
   view_->TurnOneStep();
   view_->Present();
 }
+
+}  // namespace glimbo::ui

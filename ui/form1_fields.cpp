@@ -7,39 +7,41 @@
 
 #include "ui/form1.h"
 
-using glimbo::Field;
-using glimbo::List;
-using glimbo::Option;
+namespace glimbo::ui {
 
-QLineEdit* TForm1::FieldEdit(Field field) const { return fields_[static_cast<int>(field) - 1]; }
+using glimbo::stats::Field;
+using glimbo::stats::List;
+using glimbo::stats::Option;
 
-QComboBox* TForm1::ListBox(List list) const {
+QLineEdit* TForm1::FieldEdit(stats::Field field) const { return fields_[static_cast<int>(field) - 1]; }
+
+QComboBox* TForm1::ListBox(stats::List list) const {
   switch (list) {
-    case List::ComboBox2: return ComboBox2;
-    case List::ComboBox3: return ComboBox3;
-    case List::ComboBox1: break;
+    case stats::List::ComboBox2: return ComboBox2;
+    case stats::List::ComboBox3: return ComboBox3;
+    case stats::List::ComboBox1: break;
   }
   return ComboBox1;
 }
 
-QRadioButton* TForm1::OptionButton(Option option) const {
-  return option == Option::RadioButton2 ? RadioButton2 : RadioButton1;
+QRadioButton* TForm1::OptionButton(stats::Option option) const {
+  return option == stats::Option::RadioButton2 ? RadioButton2 : RadioButton1;
 }
 
-std::string TForm1::Text(Field field) const { return FieldEdit(field)->text().toStdString(); }
+std::string TForm1::Text(stats::Field field) const { return FieldEdit(field)->text().toStdString(); }
 
-void TForm1::SetText(Field field, const std::string& text) {
+void TForm1::SetText(stats::Field field, const std::string& text) {
   QLineEdit* edit = FieldEdit(field);
   edit->setText(QString::fromStdString(text));
   edit->setCursorPosition(0);  // a long number shows its first digits
 }
 
-int TForm1::ItemIndex(List list) const { return ListBox(list)->currentIndex(); }
+int TForm1::ItemIndex(stats::List list) const { return ListBox(list)->currentIndex(); }
 
-bool TForm1::Checked(Option option) const { return OptionButton(option)->isChecked(); }
+bool TForm1::Checked(stats::Option option) const { return OptionButton(option)->isChecked(); }
 
 // The options are exclusive: checking one unchecks the other.
-void TForm1::Check(Option option) { OptionButton(option)->setChecked(true); }
+void TForm1::Check(stats::Option option) { OptionButton(option)->setChecked(true); }
 
 bool TForm1::TimerEnabled() const { return Timer1->isActive(); }
 
@@ -51,3 +53,5 @@ void TForm1::SetTimerEnabled(bool enabled) {
   else
     Timer1->stop();
 }
+
+}  // namespace glimbo::ui

@@ -5,6 +5,8 @@
 #include "ui/about_box.h"
 #include "ui/form1.h"
 
+namespace glimbo::ui {
+
 void TForm1::RadioButton1Click() {
   RadioButton1->setChecked(true);
   RadioButton2->setChecked(false);
@@ -21,3 +23,5 @@ void TForm1::BitBtn3Click() { close(); }
 void TForm1::SpeedButton1Click() {
   if (AboutBox != nullptr) AboutBox->ShowAbout();
 }
+
+}  // namespace glimbo::ui

@@ -19,11 +19,13 @@
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
+namespace glimbo::ui {
+
 namespace {
 
-using glimbo::Field;
-using glimbo::List;
-using glimbo::Option;
+using glimbo::stats::Field;
+using glimbo::stats::List;
+using glimbo::stats::Option;
 namespace pictures = glimbo::assets;
 
 enum class Host { Panel1, Panel2, Panel3 };
@@ -68,20 +70,20 @@ struct LabelRow {
 };
 
 struct EditRow {
-  Field field;
+  stats::Field field;
   QLineEdit* TForm1::*member;
   Host host;
   Box box;
 };
 
 struct ListRow {
-  List list;
+  stats::List list;
   QComboBox* TForm1::*member;
   Box box;
 };
 
 struct OptionRow {
-  Option option;
+  stats::Option option;
   QRadioButton* TForm1::*member;
   Box box;
   const char* caption;
@@ -151,37 +153,37 @@ const LabelRow kLabels[] = {
 
 // Texts and read-only flags come with the field (its default text).
 const EditRow kEdits[] = {
-    {Field::Edit1, &TForm1::Edit1, Host::Panel1, {16, 56, 65, 21}},
-    {Field::Edit2, &TForm1::Edit2, Host::Panel1, {16, 96, 65, 21}},
-    {Field::Edit3, &TForm1::Edit3, Host::Panel1, {16, 136, 73, 21}},
-    {Field::Edit10, &TForm1::Edit10, Host::Panel1, {40, 344, 25, 21}},
-    {Field::Edit18, &TForm1::Edit18, Host::Panel1, {120, 344, 33, 21}},
-    {Field::Edit11, &TForm1::Edit11, Host::Panel1, {120, 376, 33, 21}},
-    {Field::Edit4, &TForm1::Edit4, Host::Panel2, {168, 8, 121, 21}},
-    {Field::Edit5, &TForm1::Edit5, Host::Panel2, {168, 32, 121, 21}},
-    {Field::Edit6, &TForm1::Edit6, Host::Panel2, {168, 56, 121, 21}},
-    {Field::Edit9, &TForm1::Edit9, Host::Panel2, {440, 8, 121, 21}},
-    {Field::Edit8, &TForm1::Edit8, Host::Panel2, {440, 32, 121, 21}},
-    {Field::Edit7, &TForm1::Edit7, Host::Panel2, {440, 56, 121, 21}},
-    {Field::Edit12, &TForm1::Edit12, Host::Panel3, {24, 24, 65, 21}},
-    {Field::Edit14, &TForm1::Edit14, Host::Panel3, {24, 48, 65, 21}},
-    {Field::Edit13, &TForm1::Edit13, Host::Panel3, {24, 88, 65, 21}},
-    {Field::Edit15, &TForm1::Edit15, Host::Panel3, {24, 112, 65, 21}},
-    {Field::Edit16, &TForm1::Edit16, Host::Panel3, {24, 152, 65, 21}},
-    {Field::Edit17, &TForm1::Edit17, Host::Panel3, {24, 176, 65, 21}},
-    {Field::Edit19, &TForm1::Edit19, Host::Panel3, {24, 216, 65, 21}},
-    {Field::Edit20, &TForm1::Edit20, Host::Panel3, {24, 240, 65, 21}},
+    {stats::Field::Edit1, &TForm1::Edit1, Host::Panel1, {16, 56, 65, 21}},
+    {stats::Field::Edit2, &TForm1::Edit2, Host::Panel1, {16, 96, 65, 21}},
+    {stats::Field::Edit3, &TForm1::Edit3, Host::Panel1, {16, 136, 73, 21}},
+    {stats::Field::Edit10, &TForm1::Edit10, Host::Panel1, {40, 344, 25, 21}},
+    {stats::Field::Edit18, &TForm1::Edit18, Host::Panel1, {120, 344, 33, 21}},
+    {stats::Field::Edit11, &TForm1::Edit11, Host::Panel1, {120, 376, 33, 21}},
+    {stats::Field::Edit4, &TForm1::Edit4, Host::Panel2, {168, 8, 121, 21}},
+    {stats::Field::Edit5, &TForm1::Edit5, Host::Panel2, {168, 32, 121, 21}},
+    {stats::Field::Edit6, &TForm1::Edit6, Host::Panel2, {168, 56, 121, 21}},
+    {stats::Field::Edit9, &TForm1::Edit9, Host::Panel2, {440, 8, 121, 21}},
+    {stats::Field::Edit8, &TForm1::Edit8, Host::Panel2, {440, 32, 121, 21}},
+    {stats::Field::Edit7, &TForm1::Edit7, Host::Panel2, {440, 56, 121, 21}},
+    {stats::Field::Edit12, &TForm1::Edit12, Host::Panel3, {24, 24, 65, 21}},
+    {stats::Field::Edit14, &TForm1::Edit14, Host::Panel3, {24, 48, 65, 21}},
+    {stats::Field::Edit13, &TForm1::Edit13, Host::Panel3, {24, 88, 65, 21}},
+    {stats::Field::Edit15, &TForm1::Edit15, Host::Panel3, {24, 112, 65, 21}},
+    {stats::Field::Edit16, &TForm1::Edit16, Host::Panel3, {24, 152, 65, 21}},
+    {stats::Field::Edit17, &TForm1::Edit17, Host::Panel3, {24, 176, 65, 21}},
+    {stats::Field::Edit19, &TForm1::Edit19, Host::Panel3, {24, 216, 65, 21}},
+    {stats::Field::Edit20, &TForm1::Edit20, Host::Panel3, {24, 240, 65, 21}},
 };
 
 const ListRow kLists[] = {
-    {List::ComboBox1, &TForm1::ComboBox1, {40, 184, 105, 21}},
-    {List::ComboBox2, &TForm1::ComboBox2, {40, 208, 105, 21}},
-    {List::ComboBox3, &TForm1::ComboBox3, {40, 232, 105, 21}},
+    {stats::List::ComboBox1, &TForm1::ComboBox1, {40, 184, 105, 21}},
+    {stats::List::ComboBox2, &TForm1::ComboBox2, {40, 208, 105, 21}},
+    {stats::List::ComboBox3, &TForm1::ComboBox3, {40, 232, 105, 21}},
 };
 
 const OptionRow kOptions[] = {
-    {Option::RadioButton1, &TForm1::RadioButton1, {16, 256, 89, 17}, "Вид:"},
-    {Option::RadioButton2, &TForm1::RadioButton2, {16, 272, 89, 17}, "Гистограмма:"},
+    {stats::Option::RadioButton1, &TForm1::RadioButton1, {16, 256, 89, 17}, "Вид:"},
+    {stats::Option::RadioButton2, &TForm1::RadioButton2, {16, 272, 89, 17}, "Гистограмма:"},
 };
 
 const ButtonRow kButtons[] = {
@@ -197,14 +199,14 @@ const GlyphButtonRow kGlyphButtons[] = {
 };
 
 struct HintRow {
-  Field field;
+  stats::Field field;
   const char* hint;
 };
 
 const HintRow kHints[] = {
-    {Field::Edit10, "Это для распределения Релея!"},
-    {Field::Edit11, "Это для гистограмм!"},
-    {Field::Edit18, "Нормировочный коэффициент"},
+    {stats::Field::Edit10, "Это для распределения Релея!"},
+    {stats::Field::Edit11, "Это для гистограмм!"},
+    {stats::Field::Edit18, "Нормировочный коэффициент"},
 };
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -279,9 +281,9 @@ public:
     }
   }
 
-  void BuildEdits(std::array<QLineEdit*, glimbo::kFieldCount>& fields) {
+  void BuildEdits(std::array<QLineEdit*, glimbo::stats::kFieldCount>& fields) {
     for (const EditRow& row : kEdits) {
-      const glimbo::FieldInfo& info = glimbo::InfoOf(row.field);
+      const glimbo::stats::FieldInfo& info = glimbo::stats::InfoOf(row.field);
       auto* edit = Place(new QLineEdit(Utf8(info.defaultText), Parent(row.host)), info.name, row.box);
       edit->setReadOnly(!info.isInput);  // results can be selected and copied
       edit->setCursorPosition(0);
@@ -293,19 +295,19 @@ public:
 
   void BuildLists() {
     for (const ListRow& row : kLists) {
-      auto* list = Place(new QComboBox(Parent(Host::Panel1)), glimbo::NameOf(row.list), row.box);
+      auto* list = Place(new QComboBox(Parent(Host::Panel1)), glimbo::stats::NameOf(row.list), row.box);
       list->setEditable(true);
       list->setInsertPolicy(QComboBox::NoInsert);  // typing never adds items
-      for (const char* item : glimbo::kListItems) list->addItem(Utf8(item));
-      list->setCurrentIndex(glimbo::kNoItemIndex);
-      list->setEditText(Utf8(glimbo::kListItems[glimbo::kUniformIndex]));
+      for (const char* item : glimbo::stats::kListItems) list->addItem(Utf8(item));
+      list->setCurrentIndex(glimbo::stats::kNoItemIndex);
+      list->setEditText(Utf8(glimbo::stats::kListItems[glimbo::stats::kUniformIndex]));
       form_.*row.member = list;
     }
   }
 
   void BuildOptions() {
     for (const OptionRow& row : kOptions) {
-      auto* option = Place(new OptionButton(Utf8(row.caption), Parent(Host::Panel1)), glimbo::NameOf(row.option), row.box);
+      auto* option = Place(new OptionButton(Utf8(row.caption), Parent(Host::Panel1)), glimbo::stats::NameOf(row.option), row.box);
       ApplyFont(*option, kArial11Bold);
       form_.*row.member = option;
     }
@@ -363,3 +365,5 @@ void BuildForm1Layout(TForm1& form) {
   builder.BuildButtons();
   builder.BuildGlyphButtons();
 }
+
+}  // namespace glimbo::ui

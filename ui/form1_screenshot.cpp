@@ -7,12 +7,16 @@
 #include "export/screenshot.h"
 #include "ui/form1.h"
 
-void TForm1::SetSavePictureDialog(std::shared_ptr<glimbo_export::FileChooser> chooser) {
+namespace glimbo::ui {
+
+void TForm1::SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser> chooser) {
   SavePictureDialog1 = std::move(chooser);
 }
 
 void TForm1::SpeedButton2Click() {
   if (SavePictureDialog1 == nullptr)
-    SavePictureDialog1 = std::make_shared<glimbo_export::SavePictureDialog>();
-  glimbo_export::SaveScreenshot(*this, *Timer1, *SavePictureDialog1, pictureFileName_);
+    SavePictureDialog1 = std::make_shared<glimbo::exporting::SavePictureDialog>();
+  glimbo::exporting::SaveScreenshot(*this, *Timer1, *SavePictureDialog1, pictureFileName_);
 }
+
+}  // namespace glimbo::ui

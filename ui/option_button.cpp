@@ -3,6 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace glimbo::ui {
+
 namespace {
 constexpr int kCaptionGap = 3;  // between the caption and the mark
 constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
@@ -28,3 +30,5 @@ void OptionButton::paintEvent(QPaintEvent*) {
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
   }
 }
+
+}  // namespace glimbo::ui

@@ -4,6 +4,8 @@
 
 #include <QRadioButton>
 
+namespace glimbo::ui {
+
 class OptionButton : public QRadioButton {
   Q_OBJECT
 public:
@@ -13,3 +15,5 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+}  // namespace glimbo::ui

@@ -6,9 +6,9 @@
 #include "view/scene_drawing.h"
 #include "view/viewing.h"
 
-namespace view {
+namespace glimbo::view {
 
-GlView::GlView(const glimbo::SampleStore& store, QWidget* parent)
+GlView::GlView(const glimbo::stats::SampleStore& store, QWidget* parent)
     : QOpenGLWidget(parent), store_(store) {
   // Frames are drawn by the handlers, not by paintGL: Qt must not clear
   // the frame buffer before a paint.
@@ -93,11 +93,11 @@ void GlView::FormResize(int outerWidth, int outerHeight) {
 }
 
 void GlView::DrawScatter() {
-  if (MakeCurrent()) view::DrawScatter(store_);
+  if (MakeCurrent()) glimbo::view::DrawScatter(store_);
 }
 
 void GlView::DrawHistogram() {
-  if (MakeCurrent()) view::DrawHistogram(store_);
+  if (MakeCurrent()) glimbo::view::DrawHistogram(store_);
 }
 
 void GlView::RedrawCurrentView() {
@@ -112,14 +112,14 @@ void GlView::Present() {
 }
 
 void GlView::TurnOneStep() {
-  if (MakeCurrent()) view::TurnOneStep();
+  if (MakeCurrent()) glimbo::view::TurnOneStep();
 }
 
 void GlView::ResetOrientation() {
-  if (MakeCurrent()) view::ResetOrientation();
+  if (MakeCurrent()) glimbo::view::ResetOrientation();
 }
 
-int GlView::ModelViewStackDepth() { return MakeCurrent() ? view::ModelViewStackDepth() : 0; }
+int GlView::ModelViewStackDepth() { return MakeCurrent() ? glimbo::view::ModelViewStackDepth() : 0; }
 
 void GlView::FormClose() {
   if (RC != nullptr) {
@@ -134,4 +134,4 @@ void GlView::FormClose() {
   }
 }
 
-}  // namespace view
+}  // namespace glimbo::view

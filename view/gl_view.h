@@ -11,7 +11,7 @@
 #include "stats/sample_store.h"
 #include "view/surface_platform.h"
 
-namespace view {
+namespace glimbo::view {
 
 class GlView : public QOpenGLWidget {
   Q_OBJECT
@@ -19,7 +19,7 @@ public:
   // Chooses and sets the pixel format at once. When that fails the error box
   // has been shown, the surface is given back, and the view stays black:
   // every command below then does nothing.
-  GlView(const glimbo::SampleStore& store, QWidget* parent = nullptr);
+  GlView(const glimbo::stats::SampleStore& store, QWidget* parent = nullptr);
   ~GlView() override;
 
   // The context exists, is set up and has not been released.
@@ -59,7 +59,7 @@ private:
   void RestoreViewport();
   QSize OuterSize() const;
 
-  const glimbo::SampleStore& store_;
+  const glimbo::stats::SampleStore& store_;
   DeviceContext DC = nullptr;
   RenderingContext RC = nullptr;
   // The context exists but the clear colour, the first resize and the light
@@ -69,4 +69,4 @@ private:
   std::array<int, 4> viewport_{};
 };
 
-}  // namespace view
+}  // namespace glimbo::view

@@ -1,6 +1,6 @@
 #include "view/pixel_format.h"
 
-namespace view {
+namespace glimbo::view {
 
 PixelFormatRequest ViewPixelFormat() {
   PixelFormatRequest request;
@@ -26,4 +26,4 @@ bool InitPixelFormat(DeviceContext dc) {
   return true;
 }
 
-}  // namespace view
+}  // namespace glimbo::view

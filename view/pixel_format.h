@@ -4,7 +4,7 @@
 
 #include "view/surface_platform.h"
 
-namespace view {
+namespace glimbo::view {
 
 inline constexpr const char* kErrorCaption = "Ошибка!";
 inline constexpr const char* kCannotChooseFormat = "Не могу выбрать формат пискеля";
@@ -17,4 +17,4 @@ PixelFormatRequest ViewPixelFormat();
 // True when the format is set; false after the error box has been shown.
 bool InitPixelFormat(DeviceContext dc);
 
-}  // namespace view
+}  // namespace glimbo::view

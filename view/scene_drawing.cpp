@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace view {
+namespace glimbo::view {
 namespace {
 
 constexpr long double kFloor = -50.0L;
@@ -84,14 +84,14 @@ void DrawBar(bool filled, float x, float z, float h, float w) {
   glEnd();
 }
 
-void DrawScatter(const glimbo::SampleStore& store) {
+void DrawScatter(const glimbo::stats::SampleStore& store) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
   glColor3f(0.8f, 0.9f, 0.6f);
   glPointSize(1);
   // Only whole triples that the store really holds: after a failed
   // computation DrawCount may promise more.
-  const uint32_t points = glimbo::ScatterPointCount(store);
+  const uint32_t points = glimbo::stats::ScatterPointCount(store);
   const float* samples = store.Samples.data();
   glBegin(GL_POINTS);
   for (uint32_t k = 0; k < points; ++k) {
@@ -103,21 +103,21 @@ void DrawScatter(const glimbo::SampleStore& store) {
 
 namespace {
 
-using BinHeight = long double (*)(const glimbo::SampleStore&, uint64_t i, uint64_t j);
+using BinHeight = long double (*)(const glimbo::stats::SampleStore&, uint64_t i, uint64_t j);
 
-long double EmpiricalProduct(const glimbo::SampleStore& store, uint64_t i, uint64_t j) {
+long double EmpiricalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
   return static_cast<long double>(store.HistX[i]) * store.HistZ[j];
 }
 
-long double TheoreticalProduct(const glimbo::SampleStore& store, uint64_t i, uint64_t j) {
+long double TheoreticalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
   return static_cast<long double>(store.TheoryX[i]) * store.TheoryZ[j];
 }
 
 // One bar per pair of bins, in the order i, then j. Bar centres are a apart
 // from -50; with one bin a is infinite and the corners become NaN.
-void DrawBars(const glimbo::SampleStore& store, bool filled, BinHeight height, float a,
+void DrawBars(const glimbo::stats::SampleStore& store, bool filled, BinHeight height, float a,
               long double width) {
-  const uint64_t bins = glimbo::HistogramBinCount(store);
+  const uint64_t bins = glimbo::stats::HistogramBinCount(store);
   const float w = static_cast<float>(a - width);
   for (uint64_t i = 0; i < bins; ++i) {
     const float x = static_cast<float>(a * static_cast<long double>(i) - 50.0L);
@@ -130,7 +130,7 @@ void DrawBars(const glimbo::SampleStore& store, bool filled, BinHeight height, f
 
 }  // namespace
 
-void DrawHistogram(const glimbo::SampleStore& store) {
+void DrawHistogram(const glimbo::stats::SampleStore& store) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
   const float a = static_cast<float>(100.0L / static_cast<long double>(store.DrawCount));
@@ -140,4 +140,4 @@ void DrawHistogram(const glimbo::SampleStore& store) {
   DrawBars(store, false, TheoreticalProduct, a, 1.0L);
 }
 
-}  // namespace view
+}  // namespace glimbo::view

@@ -5,7 +5,7 @@
 
 #include "stats/sample_store.h"
 
-namespace view {
+namespace glimbo::view {
 
 // The three axes from the cube's corner (-50, -50, -50) and the cube's nine
 // other edges.
@@ -17,10 +17,10 @@ void DrawAxes();
 void DrawBar(bool filled, float x, float z, float h, float w);
 
 // Clears the frame and draws the axes and one point per stored triple.
-void DrawScatter(const glimbo::SampleStore& store);
+void DrawScatter(const glimbo::stats::SampleStore& store);
 
 // Clears the frame and draws the axes, a filled bar per pair of empirical
 // bins of X and Z and a wire bar per pair of theoretical bins.
-void DrawHistogram(const glimbo::SampleStore& store);
+void DrawHistogram(const glimbo::stats::SampleStore& store);
 
-}  // namespace view
+}  // namespace glimbo::view

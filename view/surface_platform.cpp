@@ -6,7 +6,7 @@
 #include <QString>
 #include <QSurfaceFormat>
 
-namespace view {
+namespace glimbo::view {
 namespace {
 
 // The formats this layer offers: one, an RGBA window surface for OpenGL.
@@ -101,4 +101,4 @@ SurfacePlatform& Platform() { return platformInUse; }
 
 void RestoreDefaultPlatform() { platformInUse = kQtPlatform; }
 
-}  // namespace view
+}  // namespace glimbo::view

@@ -11,7 +11,7 @@
 class QOpenGLWidget;
 class QOpenGLContext;
 
-namespace view {
+namespace glimbo::view {
 
 using DeviceContext = QOpenGLWidget*;      // null: none taken
 using RenderingContext = QOpenGLContext*;  // null: none made
@@ -53,4 +53,4 @@ struct SurfacePlatform {
 SurfacePlatform& Platform();
 void RestoreDefaultPlatform();
 
-}  // namespace view
+}  // namespace glimbo::view

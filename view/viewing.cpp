@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-namespace view {
+namespace glimbo::view {
 
 void SetClearColour() { glClearColor(0, 0, 0, 0); }
 
@@ -51,4 +51,4 @@ int ModelViewStackDepth() {
   return depth;
 }
 
-}  // namespace view
+}  // namespace glimbo::view

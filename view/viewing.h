@@ -3,7 +3,7 @@
 // context current.
 #pragma once
 
-namespace view {
+namespace glimbo::view {
 
 // Black with alpha 0.
 void SetClearColour();
@@ -27,4 +27,4 @@ void ResetOrientation();
 
 int ModelViewStackDepth();
 
-}  // namespace view
+}  // namespace glimbo::view

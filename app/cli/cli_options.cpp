@@ -7,18 +7,18 @@ namespace {
 
 struct FieldOption {
   const char* flag;
-  Field field;
+  stats::Field field;
 };
 
 constexpr FieldOption kFieldOptions[] = {
-    {"--multiplier", Field::Edit1}, {"--seed", Field::Edit2},  {"--points", Field::Edit3},
-    {"--sigma", Field::Edit10},     {"--bins", Field::Edit11}, {"--ci", Field::Edit18},
+    {"--multiplier", stats::Field::Edit1}, {"--seed", stats::Field::Edit2},  {"--points", stats::Field::Edit3},
+    {"--sigma", stats::Field::Edit10},     {"--bins", stats::Field::Edit11}, {"--ci", stats::Field::Edit18},
 };
 
 int LawIndex(const std::string& law) {
-  if (law == "uniform") return kUniformIndex;
-  if (law == "rayleigh") return kRayleighIndex;
-  if (law == "none") return kNoItemIndex;
+  if (law == "uniform") return stats::kUniformIndex;
+  if (law == "rayleigh") return stats::kRayleighIndex;
+  if (law == "none") return stats::kNoItemIndex;
   throw std::invalid_argument("a law must be uniform, rayleigh or none, not '" + law + "'");
 }
 
@@ -105,12 +105,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-void ApplyToPanel(const Options& options, PanelModel& panel) {
+void ApplyToPanel(const Options& options, stats::PanelModel& panel) {
   for (const auto& [field, text] : options.fieldTexts) panel.SetText(field, text);
-  panel.SetItemIndex(List::ComboBox1, options.listIndex[0]);
-  panel.SetItemIndex(List::ComboBox2, options.listIndex[1]);
-  panel.SetItemIndex(List::ComboBox3, options.listIndex[2]);
-  panel.Check(options.mode == Mode::Histogram ? Option::RadioButton2 : Option::RadioButton1);
+  panel.SetItemIndex(stats::List::ComboBox1, options.listIndex[0]);
+  panel.SetItemIndex(stats::List::ComboBox2, options.listIndex[1]);
+  panel.SetItemIndex(stats::List::ComboBox3, options.listIndex[2]);
+  panel.Check(options.mode == Mode::Histogram ? stats::Option::RadioButton2 : stats::Option::RadioButton1);
 }
 
 }  // namespace glimbo::cli

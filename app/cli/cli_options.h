@@ -13,8 +13,8 @@ enum class Mode { Scatter, Histogram };
 
 struct Options {
   Mode mode = Mode::Scatter;
-  std::vector<std::pair<Field, std::string>> fieldTexts;  // as typed in the panel
-  int listIndex[3] = {kNoItemIndex, kNoItemIndex, kNoItemIndex};
+  std::vector<std::pair<stats::Field, std::string>> fieldTexts;  // as typed in the panel
+  int listIndex[3] = {stats::kNoItemIndex, stats::kNoItemIndex, stats::kNoItemIndex};
   std::optional<std::string> decimalSeparator;
   std::optional<std::string> samplesFile;
   std::optional<std::string> histogramsFile;
@@ -25,7 +25,7 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& args);
 
 // Puts the options' texts and list choices onto a fresh panel model.
-void ApplyToPanel(const Options& options, PanelModel& panel);
+void ApplyToPanel(const Options& options, stats::PanelModel& panel);
 
 std::string UsageText();
 

@@ -21,7 +21,7 @@ std::string CsvNumber(float value) {
 
 namespace {
 
-std::string Rows(const SampleStore& store, int width, const char* header) {
+std::string Rows(const stats::SampleStore& store, int width, const char* header) {
   std::string out = header;
   std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
   for (std::size_t r = 0; r < rows; ++r) {
@@ -36,11 +36,11 @@ std::string Rows(const SampleStore& store, int width, const char* header) {
 
 }  // namespace
 
-std::string ScatterSamplesCsv(const SampleStore& store) { return Rows(store, 3, "x,y,z\n"); }
+std::string ScatterSamplesCsv(const stats::SampleStore& store) { return Rows(store, 3, "x,y,z\n"); }
 
-std::string HistogramSamplesCsv(const SampleStore& store) { return Rows(store, 2, "x,z\n"); }
+std::string HistogramSamplesCsv(const stats::SampleStore& store) { return Rows(store, 2, "x,z\n"); }
 
-std::string HistogramsCsv(const SampleStore& store) {
+std::string HistogramsCsv(const stats::SampleStore& store) {
   std::string out = "bin,hist_x,theory_x,hist_z,theory_z\n";
   std::size_t bins = std::min({store.HistX.size(), store.TheoryX.size(), store.HistZ.size(),
                                store.TheoryZ.size()});
@@ -54,12 +54,12 @@ std::string HistogramsCsv(const SampleStore& store) {
 
 void WriteTextFile(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw GlimboError("Cannot create file \"" + path + "\": " + std::strerror(errno));
+  if (file == nullptr) throw stats::GlimboError("Cannot create file \"" + path + "\": " + std::strerror(errno));
   // The first failure's reason: a short write, or a close that could not flush.
   int failure = 0;
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failure = errno;
   if (std::fclose(file) != 0 && failure == 0) failure = errno;
-  if (failure != 0) throw GlimboError("Cannot write file \"" + path + "\": " + std::strerror(failure));
+  if (failure != 0) throw stats::GlimboError("Cannot write file \"" + path + "\": " + std::strerror(failure));
 }
 
 }  // namespace glimbo::cli

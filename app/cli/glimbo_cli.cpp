@@ -14,25 +14,25 @@ namespace glimbo::cli {
 namespace {
 
 struct ResultLine {
-  Field field;
+  stats::Field field;
   const char* caption;
 };
 
 // The result fields in the order they are printed, with the panel's captions.
 constexpr ResultLine kResultLines[] = {
-    {Field::Edit4, "M X"},       {Field::Edit5, "M Y"},       {Field::Edit6, "M Z"},
-    {Field::Edit9, "D X"},       {Field::Edit8, "D Y"},       {Field::Edit7, "D Z"},
-    {Field::Edit12, "Max X"},    {Field::Edit14, "Max Z"},    {Field::Edit13, "Min X"},
-    {Field::Edit15, "Min Z"},    {Field::Edit16, "Дельта X"}, {Field::Edit17, "Дельта Z"},
-    {Field::Edit19, "U X"},      {Field::Edit20, "U Z"},
+    {stats::Field::Edit4, "M X"},       {stats::Field::Edit5, "M Y"},       {stats::Field::Edit6, "M Z"},
+    {stats::Field::Edit9, "D X"},       {stats::Field::Edit8, "D Y"},       {stats::Field::Edit7, "D Z"},
+    {stats::Field::Edit12, "Max X"},    {stats::Field::Edit14, "Max Z"},    {stats::Field::Edit13, "Min X"},
+    {stats::Field::Edit15, "Min Z"},    {stats::Field::Edit16, "Дельта X"}, {stats::Field::Edit17, "Дельта Z"},
+    {stats::Field::Edit19, "U X"},      {stats::Field::Edit20, "U Z"},
 };
 
-void PrintFields(const PanelModel& panel, std::ostream& out) {
+void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
   for (const ResultLine& line : kResultLines)
-    out << NameOf(line.field) << '\t' << line.caption << '\t' << panel.Text(line.field) << '\n';
+    out << stats::NameOf(line.field) << '\t' << line.caption << '\t' << panel.Text(line.field) << '\n';
 }
 
-void WriteFiles(const Options& options, const SampleStore& store) {
+void WriteFiles(const Options& options, const stats::SampleStore& store) {
   if (options.samplesFile) {
     WriteTextFile(*options.samplesFile, options.mode == Mode::Scatter
                                             ? ScatterSamplesCsv(store)
@@ -56,32 +56,32 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
   }
 
-  PanelModel panel(options.decimalSeparator.value_or(LocaleDecimalSeparator()));
-  for (int i = 0; i < kFieldCount; ++i) {
-    Field f = static_cast<Field>(i + 1);
-    if (!InfoOf(f).isInput) panel.Clear(f);
+  stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
+  for (int i = 0; i < stats::kFieldCount; ++i) {
+    stats::Field f = static_cast<stats::Field>(i + 1);
+    if (!stats::InfoOf(f).isInput) panel.Clear(f);
   }
   ApplyToPanel(options, panel);
 
-  SampleStore store;
+  stats::SampleStore store;
   int status = 0;
   try {
     if (options.mode == Mode::Scatter) {
       store.HistogramView = false;
-      ComputeScatter(panel, store);
+      stats::ComputeScatter(panel, store);
     } else {
       store.HistogramView = true;
-      ComputeHistogram(panel, store);
+      stats::ComputeHistogram(panel, store);
     }
-  } catch (const GlimboError& e) {
-    err << ErrorBoxText(e.what()) << '\n';
+  } catch (const stats::GlimboError& e) {
+    err << stats::ErrorBoxText(e.what()) << '\n';
     status = 1;
   }
   PrintFields(panel, out);
   if (status != 0) return status;
   try {
     WriteFiles(options, store);
-  } catch (const GlimboError& e) {
+  } catch (const stats::GlimboError& e) {
     err << "glimbo-cli: " << e.what() << '\n';
     return 1;
   }

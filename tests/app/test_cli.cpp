@@ -108,9 +108,9 @@ TEST_F(CliFiles, SamplesFileHoldsTheRescaledStoreAndReadsBackExactly) {
   Outcome r = RunCli({"scatter", "--decimal-separator", ",", "--samples", path});
   ASSERT_EQ(r.status, 0) << r.err;
 
-  PanelModel panel(",");
-  SampleStore store;
-  ComputeScatter(panel, store);
+  stats::PanelModel panel(",");
+  stats::SampleStore store;
+  stats::ComputeScatter(panel, store);
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);

@@ -10,7 +10,7 @@
 
 #include "export/file_chooser.h"
 
-class ScriptedChooser : public glimbo_export::FileChooser {
+class ScriptedChooser : public glimbo::exporting::FileChooser {
 public:
   explicit ScriptedChooser(const QTimer& timer) : timer_(timer) {}
 

@@ -13,7 +13,7 @@
 #include "export/picture_preview.h"
 #include "export/save_picture_dialog.h"
 
-using glimbo_export::PictureFileDialog;
+using glimbo::exporting::PictureFileDialog;
 
 class SavePictureDialogTest : public QObject {
   Q_OBJECT
@@ -22,7 +22,7 @@ private slots:
   void initTestCase() { QVERIFY(folder_.isValid()); }
 
   void settings() {
-    PictureFileDialog dialog(nullptr, glimbo_export::kInitialPictureName);
+    PictureFileDialog dialog(nullptr, glimbo::exporting::kInitialPictureName);
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog.nameFilters(), QStringList{"Картинки (*.bmp)"});
     QCOMPARE(dialog.defaultSuffix(), QString("bmp"));
@@ -76,7 +76,7 @@ private slots:
     picture.fill(Qt::red);
     QVERIFY(picture.save(path, "BMP"));
 
-    glimbo_export::PicturePreview preview;
+    glimbo::exporting::PicturePreview preview;
     preview.ShowPictureOf(path);
     QVERIFY(preview.HasPicture());
     QCOMPARE(preview.SizeText(), QString("(782x555)"));

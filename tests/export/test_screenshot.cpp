@@ -58,7 +58,7 @@ private slots:
     window_ = std::make_unique<HostWindow>();
     QVERIFY(window_->ShowAndWait());
     chooser_ = std::make_unique<ScriptedChooser>(window_->timer);
-    lastName_ = glimbo_export::kInitialPictureName;
+    lastName_ = glimbo::exporting::kInitialPictureName;
   }
 
   void cleanup() {
@@ -72,7 +72,7 @@ private slots:
   void pictureHoldsClientInCornerAndWhiteStrips() {
     const QSize client = window_->size();
     const QSize outer = client + QSize(8, 31);
-    const QImage picture = glimbo_export::TakeWindowPicture(*window_, outer);
+    const QImage picture = glimbo::exporting::TakeWindowPicture(*window_, outer);
 
     QCOMPARE(picture.size(), outer);
     QCOMPARE(picture.copy(QRect(QPoint(0, 0), client)), ClientAsShown(*window_));
@@ -86,9 +86,9 @@ private slots:
   }
 
   void savedFileIsWindowsBmpOfThePicture() {
-    const QImage picture = glimbo_export::TakeWindowPicture(*window_, QSize(790, 586));
+    const QImage picture = glimbo::exporting::TakeWindowPicture(*window_, QSize(790, 586));
     const QString path = Path("strips.bmp");
-    glimbo_export::SavePictureAsBmp(picture, path);
+    glimbo::exporting::SavePictureAsBmp(picture, path);
 
     const QByteArray bytes = ReadAll(path);
     QVERIFY(bytes.size() > 54);
@@ -104,7 +104,7 @@ private slots:
   void commandSavesTheWindowAsShownAtOuterSize() {
     const QString path = Path("shot.bmp");
     chooser_->answer = path;
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     const QImage saved(path, "BMP");
     QCOMPARE(saved.size(), window_->frameGeometry().size());
@@ -127,7 +127,7 @@ private slots:
     QFETCH(QString, saved);
     QVERIFY(QDir(folder_->path()).mkpath("sub.d"));
     chooser_->answer = Path(typed);
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     QCOMPARE(lastName_, Path(saved));
     QCOMPARE(ReadAll(lastName_).left(2), QByteArray("BM"));
@@ -135,9 +135,9 @@ private slots:
 
   void secondDialogOffersTheNameChosenFirst() {
     chooser_->answer = Path("first");
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
     chooser_->answer = Path("second.bmp");
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     const std::vector<QString> expected{"ScrShot.bmp", Path("first.bmp")};
     QCOMPARE(chooser_->Offered(), expected);
@@ -145,7 +145,7 @@ private slots:
 
   void cancelledDialogWritesNothing() {
     chooser_->answer = std::nullopt;
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     QCOMPARE(chooser_->Offered().size(), size_t(1));
     QVERIFY(QDir(folder_->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -167,7 +167,7 @@ private slots:
     QFETCH(bool, confirm);
     if (turning) window_->timer.start();
     if (confirm) chooser_->answer = Path("held.bmp");
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     QCOMPARE(chooser_->TimerActiveWhenAsked(), std::vector<bool>{false});
     QCOMPARE(window_->timer.isActive(), turning);
@@ -185,9 +185,9 @@ private slots:
     const QString expected =
         QString("Cannot create file \"%1\". Not a directory").arg(Path("plain.txt/shot.bmp"));
     try {
-      glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+      glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
       QFAIL("the save did not fail");
-    } catch (const glimbo::GlimboError& error) {
+    } catch (const glimbo::stats::GlimboError& error) {
       QCOMPARE(QString::fromStdString(error.what()), expected);
     }
     QVERIFY(!window_->timer.isActive());
@@ -197,9 +197,9 @@ private slots:
   void relativeNameIsReportedWithItsAbsolutePath() {
     const QString relative = QDir::current().relativeFilePath(Path("no/such/dir/x.bmp"));
     try {
-      glimbo_export::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), relative);
+      glimbo::exporting::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), relative);
       QFAIL("the save did not fail");
-    } catch (const glimbo::GlimboError& error) {
+    } catch (const glimbo::stats::GlimboError& error) {
       QCOMPARE(QString::fromStdString(error.what()),
                QString("Cannot create file \"%1\". No such file or directory")
                    .arg(Path("no/such/dir/x.bmp")));
@@ -209,8 +209,8 @@ private slots:
   void existingFolderNameIsRefused() {
     QVERIFY(QDir(folder_->path()).mkdir("taken.bmp"));
     QVERIFY_THROWS_EXCEPTION(
-        glimbo::GlimboError,
-        glimbo_export::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32),
+        glimbo::stats::GlimboError,
+        glimbo::exporting::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32),
                                         Path("taken.bmp")));
     QVERIFY(QFileInfo(Path("taken.bmp")).isDir());
   }
@@ -222,7 +222,7 @@ private slots:
     old.write(QByteArray(4 << 20, 'x'));  // longer than the new picture
     old.close();
     chooser_->answer = path;
-    glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
 
     QCOMPARE(QImage(path, "BMP").size(), window_->frameGeometry().size());
     QCOMPARE(QFileInfo(path).size(), qint64(Field32(ReadAll(path), 2)));
@@ -259,9 +259,9 @@ private:
     window_->timer.start();
     chooser_->answer = path;
     try {
-      glimbo_export::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
+      glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
       QFAIL("the save did not fail");
-    } catch (const glimbo::GlimboError& error) {
+    } catch (const glimbo::stats::GlimboError& error) {
       QCOMPARE(QString::fromStdString(error.what()),
                QString("Cannot create file \"%1\". %2").arg(path, reason));
     }

@@ -7,7 +7,7 @@
 
 #include "stats/panel_model.h"
 
-namespace glimbo::testing {
+namespace glimbo::stats::testing {
 
 class RecordingPanel : public PanelModel {
 public:
@@ -28,4 +28,4 @@ public:
 // A panel with the start-up state and the comma of the exercise's locale.
 inline PanelModel DefaultPanel() { return PanelModel(","); }
 
-}  // namespace glimbo::testing
+}  // namespace glimbo::stats::testing

@@ -7,7 +7,7 @@
 #include "stats/generator.h"
 #include "stats/panel_model.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 constexpr long double kMultiplier = 4345.0L;
@@ -95,4 +95,4 @@ TEST(ExtendedMath, AgreesWithTheLibraryToTheLastBitsWhereItShould) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -12,7 +12,7 @@
 #include "stats/histogram.h"
 #include "stats/number_text.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
@@ -296,4 +296,4 @@ TEST_F(HistogramTest, EqualFieldsGiveEqualRuns) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

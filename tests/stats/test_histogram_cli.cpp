@@ -16,7 +16,7 @@
 #include "stats/histogram.h"
 #include "stats/panel_model.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +193,4 @@ TEST_F(HistogramCli, TheExecutablePrintsWhatTheLibraryRunPrints) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -21,7 +21,7 @@
 #include "stats/histogram_workers.h"
 #include "stats/panel_model.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 uint32_t Pattern(float v) {
@@ -359,4 +359,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

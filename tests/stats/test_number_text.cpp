@@ -7,7 +7,7 @@
 #include "stats/errors.h"
 #include "stats/number_text.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 struct RealCase {
@@ -144,4 +144,4 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersThatSortAfterIt) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

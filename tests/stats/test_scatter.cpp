@@ -10,7 +10,7 @@
 #include "stats/number_text.h"
 #include "stats/scatter.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
@@ -199,4 +199,4 @@ TEST_F(ScatterTest, CountsBeyondSixtyFourBitsStaySafe) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

@@ -4,7 +4,7 @@
 #include "stats/errors.h"
 #include "stats/sample_store.h"
 
-namespace glimbo {
+namespace glimbo::stats {
 namespace {
 
 void ExpectRangeCheckError(FloatArray& a, int32_t length) {
@@ -77,4 +77,4 @@ TEST(SampleStore, ReleaseEmptiesEveryArray) {
 }
 
 }  // namespace
-}  // namespace glimbo
+}  // namespace glimbo::stats

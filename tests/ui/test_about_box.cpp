@@ -18,6 +18,8 @@
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
 
+using glimbo::ui::TAboutBox;
+
 class AboutBoxTest : public QObject {
   Q_OBJECT
 
@@ -61,7 +63,7 @@ private slots:
   }
 
   void textHasItsLinesAndParts() {
-    const QStringList lines = AboutTextLines();
+    const QStringList lines = glimbo::ui::AboutTextLines();
     QCOMPARE(lines.size(), 137);
     QList<int> blank;
     int endingInSpace = 0;
@@ -88,7 +90,7 @@ private slots:
 
   // Each line of the text is one paragraph of the memo, spaces and all.
   void memoShowsEveryLineAsOneParagraph() {
-    const QStringList lines = AboutTextLines();
+    const QStringList lines = glimbo::ui::AboutTextLines();
     const QTextDocument* document = box_->Memo1->document();
     QCOMPARE(document->blockCount(), lines.size());
     for (int i = 0; i < lines.size(); ++i) QCOMPARE(document->findBlockByNumber(i).text(), lines[i]);
@@ -117,7 +119,7 @@ private slots:
     scroll->setValue(scroll->maximum() / 2);
     QTest::qWait(50);
     const QString topLine = FirstVisibleLine();
-    QVERIFY(topLine != AboutTextLines().first());
+    QVERIFY(topLine != glimbo::ui::AboutTextLines().first());
     box_->OKButtonClick();
     QVERIFY(!box_->isVisible());
 

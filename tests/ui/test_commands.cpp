@@ -16,9 +16,10 @@
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
-using glimbo::Field;
-using glimbo::List;
-using glimbo::Option;
+using glimbo::stats::Field;
+using glimbo::stats::List;
+using glimbo::stats::Option;
+using glimbo::ui::TForm1;
 
 namespace {
 
@@ -58,10 +59,10 @@ QRect ProjectedCube(const TForm1& form) {
 class CommandsTest : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { glimbo::startup::PrepareApplication(*qApp); }
+  void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
 
   void init() {
-    form_ = glimbo::startup::CreateWindows();
+    form_ = glimbo::app::CreateWindows();
     form_->SetDecimalSeparator(",");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -69,7 +70,7 @@ private slots:
     QVERIFY(form_->View()->Bound());
   }
 
-  void cleanup() { glimbo::startup::DestroyWindows(); }
+  void cleanup() { glimbo::app::DestroyWindows(); }
 
   void recalculateShowsTheCloudInsideTheCube() {
     form_->BitBtn2->click();

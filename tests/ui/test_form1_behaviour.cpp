@@ -22,9 +22,11 @@
 #include "ui/about_box.h"
 #include "ui/form1.h"
 
-using glimbo::Field;
-using glimbo::List;
-using glimbo::Option;
+using glimbo::stats::Field;
+using glimbo::stats::List;
+using glimbo::stats::Option;
+using glimbo::ui::TForm1;
+using glimbo::ui::AboutBox;
 
 namespace {
 
@@ -61,10 +63,10 @@ private:
   TForm1* form_ = nullptr;
 };
 
-void Form1Behaviour::initTestCase() { glimbo::startup::PrepareApplication(*qApp); }
+void Form1Behaviour::initTestCase() { glimbo::app::PrepareApplication(*qApp); }
 
 void Form1Behaviour::init() {
-  form_ = glimbo::startup::CreateWindows();
+  form_ = glimbo::app::CreateWindows();
   form_->SetDecimalSeparator(",");
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -72,7 +74,7 @@ void Form1Behaviour::init() {
   QVERIFY(QTest::qWaitForWindowActive(form_));
 }
 
-void Form1Behaviour::cleanup() { glimbo::startup::DestroyWindows(); }
+void Form1Behaviour::cleanup() { glimbo::app::DestroyWindows(); }
 
 void Form1Behaviour::ExpectDefaultScatterResults() {
   for (const auto& [field, text] : kDefaultScatterResults)
@@ -166,7 +168,7 @@ void Form1Behaviour::optionsAreExclusive() {
 // The same inputs on the window and on the plain model give the same texts
 // in every field, and the same store.
 void Form1Behaviour::computationsRunOnTheWindowAsOnTheModel() {
-  glimbo::PanelModel model(",");
+  glimbo::stats::PanelModel model(",");
   const std::pair<Field, const char*> inputs[] = {
       {Field::Edit2, "0,7071"}, {Field::Edit3, "64"}, {Field::Edit10, "3"}};
   for (const auto& [field, text] : inputs) {
@@ -178,11 +180,11 @@ void Form1Behaviour::computationsRunOnTheWindowAsOnTheModel() {
   form_->Edit12->setText(QStringLiteral("stale"));
   model.SetText(Field::Edit12, "stale");
 
-  glimbo::SampleStore modelStore;
-  glimbo::ComputeScatter(model, modelStore);
+  glimbo::stats::SampleStore modelStore;
+  glimbo::stats::ComputeScatter(model, modelStore);
   QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
 
-  for (int i = 1; i <= glimbo::kFieldCount; ++i) {
+  for (int i = 1; i <= glimbo::stats::kFieldCount; ++i) {
     const auto field = static_cast<Field>(i);
     QCOMPARE(form_->Text(field), model.Text(field));
   }

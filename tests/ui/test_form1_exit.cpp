@@ -17,13 +17,16 @@
 #include "ui/about_box.h"
 #include "ui/form1.h"
 
+using glimbo::ui::TForm1;
+using glimbo::ui::AboutBox;
+
 namespace {
 
 // Runs the application's event loop as the main block does, with `closeIt`
 // run once the window is up; gives the loop's exit code, or -1 when the
 // loop had to be stopped from outside.
 int RunUntilClosed(const std::function<void(TForm1&)>& closeIt, bool showAbout) {
-  TForm1* form = glimbo::startup::CreateWindows();
+  TForm1* form = glimbo::app::CreateWindows();
   form->show();
   if (showAbout) AboutBox->ShowAbout();
   QTimer::singleShot(200, form, [form, closeIt] { closeIt(*form); });
@@ -37,7 +40,7 @@ int RunUntilClosed(const std::function<void(TForm1&)>& closeIt, bool showAbout) 
   watchdog.start(10000);
   const int code = QApplication::exec();
   const bool formVisible = form->isVisible();
-  glimbo::startup::DestroyWindows();
+  glimbo::app::DestroyWindows();
   if (stoppedFromOutside || formVisible) return -1;
   return code;
 }
@@ -59,10 +62,10 @@ void Form1Exit::floatControlIsSet() {
   // Start from a 53-bit mantissa, rounding up and an unmasked zero divide.
   fpu_control_t other = 0x0A3B;
   _FPU_SETCW(other);
-  QVERIFY(!glimbo::startup::FloatControlIsSet());
-  glimbo::startup::SetProcessFloatControl();
-  QVERIFY(glimbo::startup::FloatControlIsSet());
-  QCOMPARE(glimbo::startup::CurrentX87ControlWord() & glimbo::startup::kX87MeaningfulBits, 0x133F);
+  QVERIFY(!glimbo::app::FloatControlIsSet());
+  glimbo::app::SetProcessFloatControl();
+  QVERIFY(glimbo::app::FloatControlIsSet());
+  QCOMPARE(glimbo::app::CurrentX87ControlWord() & glimbo::app::kX87MeaningfulBits, 0x133F);
   // A full 64-bit mantissa: 1 + 2^-63 is distinct from 1.
   volatile long double one = 1.0L, tiny = LDBL_EPSILON;
   QVERIFY(one + tiny != one);
@@ -79,13 +82,13 @@ void Form1Exit::floatControlIsSet() {
 // Creating the window and its OpenGL view and running events leaves the
 // control word as the start-up set it.
 void Form1Exit::floatControlSurvivesTheWindow() {
-  glimbo::startup::SetProcessFloatControl();
-  TForm1* form = glimbo::startup::CreateWindows();
+  glimbo::app::SetProcessFloatControl();
+  TForm1* form = glimbo::app::CreateWindows();
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form));
   QTest::qWait(100);
-  QVERIFY(glimbo::startup::FloatControlIsSet());
-  glimbo::startup::DestroyWindows();
+  QVERIFY(glimbo::app::FloatControlIsSet());
+  glimbo::app::DestroyWindows();
 }
 
 // The test runs under a Russian locale (see main): Qt's own button texts
@@ -119,9 +122,9 @@ void Form1Exit::exitEndsProgram() {
 
 int main(int argc, char** argv) {
   qputenv("LC_ALL", "ru_RU.UTF-8");
-  glimbo::startup::SetProcessFloatControl();
+  glimbo::app::SetProcessFloatControl();
   QApplication application(argc, argv);
-  glimbo::startup::PrepareApplication(application);
+  glimbo::app::PrepareApplication(application);
   Form1Exit test;
   return QTest::qExec(&test, argc, argv);
 }

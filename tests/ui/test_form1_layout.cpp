@@ -15,6 +15,9 @@
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
+using glimbo::ui::TForm1;
+using glimbo::ui::BevelPanel;
+
 namespace {
 
 const QColor kYellow(255, 255, 0), kRed(255, 0, 0), kLime(0, 255, 0), kBlue(0, 0, 255);
@@ -148,15 +151,15 @@ private:
 };
 
 void Form1Layout::initTestCase() {
-  glimbo::startup::PrepareApplication(*qApp);
-  form_ = glimbo::startup::CreateWindows();
+  glimbo::app::PrepareApplication(*qApp);
+  form_ = glimbo::app::CreateWindows();
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_));
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_));
 }
 
-void Form1Layout::cleanupTestCase() { glimbo::startup::DestroyWindows(); }
+void Form1Layout::cleanupTestCase() { glimbo::app::DestroyWindows(); }
 
 void Form1Layout::windowFrame() {
   QCOMPARE(form_->size(), QSize(782, 555));
@@ -183,7 +186,7 @@ void Form1Layout::windowIsCentred() {
 }
 
 void Form1Layout::viewFillsClientArea() {
-  view::GlView* view = form_->View();
+  glimbo::view::GlView* view = form_->View();
   QVERIFY(view != nullptr);
   QCOMPARE(view->parentWidget(), form_);
   QCOMPARE(view->geometry(), QRect(0, 0, 782, 555));
@@ -316,8 +319,8 @@ void Form1Layout::hints() {
 
 void Form1Layout::startState() {
   QCOMPARE(QApplication::focusWidget(), form_->Edit1);
-  for (int i = 1; i <= glimbo::kFieldCount; ++i) {
-    const glimbo::FieldInfo& info = glimbo::InfoOf(static_cast<glimbo::Field>(i));
+  for (int i = 1; i <= glimbo::stats::kFieldCount; ++i) {
+    const glimbo::stats::FieldInfo& info = glimbo::stats::InfoOf(static_cast<glimbo::stats::Field>(i));
     QLineEdit* edit = form_->FieldEdit(info.field);
     QCOMPARE(edit->objectName(), QString::fromLatin1(info.name));
     QCOMPARE(edit->isReadOnly(), !info.isInput);
@@ -332,7 +335,7 @@ void Form1Layout::startState() {
     QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(list->currentText(), QStringLiteral("Равномерное"));
   }
-  QCOMPARE(form_->ItemIndex(glimbo::List::ComboBox1), -1);
+  QCOMPARE(form_->ItemIndex(glimbo::stats::List::ComboBox1), -1);
   QVERIFY(form_->RadioButton1->isChecked());
   QVERIFY(!form_->RadioButton2->isChecked());
   QVERIFY(!form_->Timer1->isActive());

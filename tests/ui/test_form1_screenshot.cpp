@@ -16,6 +16,8 @@
 #include "scripted_chooser.h"
 #include "ui/form1.h"
 
+using glimbo::ui::TForm1;
+
 namespace {
 
 int CountColours(const QImage& image, const QRect& area) {
@@ -31,11 +33,11 @@ class Form1Screenshot : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { glimbo::startup::PrepareApplication(*qApp); }
+  void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
 
   void init() {
     QVERIFY(folder_.isValid());
-    form_ = glimbo::startup::CreateWindows();
+    form_ = glimbo::app::CreateWindows();
     form_->SetDecimalSeparator(",");
     chooser_ = std::make_shared<ScriptedChooser>(*form_->Timer1);
     form_->SetSavePictureDialog(chooser_);
@@ -44,7 +46,7 @@ private slots:
   }
 
   void cleanup() {
-    glimbo::startup::DestroyWindows();
+    glimbo::app::DestroyWindows();
     chooser_.reset();
   }
 

@@ -11,6 +11,9 @@
 #include "app/startup.h"
 #include "ui/form1.h"
 
+using glimbo::ui::TForm1;
+
+
 namespace {
 
 bool Save(TForm1& form, const QString& path) {
@@ -23,9 +26,9 @@ bool Save(TForm1& form, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  glimbo::startup::PrepareApplication(application);
+  glimbo::app::PrepareApplication(application);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-  TForm1* form = glimbo::startup::CreateWindows();
+  TForm1* form = glimbo::app::CreateWindows();
   form->SetDecimalSeparator(",");
   form->show();
   if (!QTest::qWaitForWindowExposed(form)) return 1;
@@ -40,6 +43,6 @@ int main(int argc, char** argv) {
   form->BitBtn2->click();
   saved = Save(*form, folder.filePath(QStringLiteral("histogram.png"))) && saved;
 
-  glimbo::startup::DestroyWindows();
+  glimbo::app::DestroyWindows();
   return saved ? 0 : 1;
 }

@@ -52,9 +52,9 @@ PlatformLog platformLog;
 void RecordBox(const char* text, const char* caption) {
   platformLog.boxes.push_back(std::string(caption) + "|" + text);
 }
-void CountRelease(QOpenGLWidget&, view::DeviceContext) { ++platformLog.releasedSurfaces; }
-int NoFormat(view::DeviceContext, const view::PixelFormatRequest&) { return 0; }
-bool FormatRefused(view::DeviceContext, int, const view::PixelFormatRequest&) { return false; }
+void CountRelease(QOpenGLWidget&, glimbo::view::DeviceContext) { ++platformLog.releasedSurfaces; }
+int NoFormat(glimbo::view::DeviceContext, const glimbo::view::PixelFormatRequest&) { return 0; }
+bool FormatRefused(glimbo::view::DeviceContext, int, const glimbo::view::PixelFormatRequest&) { return false; }
 
 }  // namespace
 
@@ -63,9 +63,9 @@ class GlViewTest : public QObject {
 private slots:
   void init() {
     platformLog = {};
-    view::Platform().ReleaseDC = CountRelease;
+    glimbo::view::Platform().ReleaseDC = CountRelease;
   }
-  void cleanup() { view::RestoreDefaultPlatform(); }
+  void cleanup() { glimbo::view::RestoreDefaultPlatform(); }
 
   void surfaceHasTheRequestedFormat() {
     ViewHost host;
@@ -188,7 +188,7 @@ private slots:
     ViewHost host;
     QVERIFY(host.ShowAndWait());
     // Two bins: bars centred at x = -50 and 50, 98 wide.
-    for (glimbo::FloatArray* a :
+    for (glimbo::stats::FloatArray* a :
          {&host.store.HistX, &host.store.HistZ, &host.store.TheoryX, &host.store.TheoryZ}) {
       a->Resize(2);
       (*a)[0] = (*a)[1] = 0.8f;
@@ -213,11 +213,11 @@ private slots:
   void pixelFormatFailure() {
     QFETCH(bool, chooseFails);
     QFETCH(QString, box);
-    view::Platform().MessageBox = RecordBox;
+    glimbo::view::Platform().MessageBox = RecordBox;
     if (chooseFails)
-      view::Platform().ChoosePixelFormat = NoFormat;
+      glimbo::view::Platform().ChoosePixelFormat = NoFormat;
     else
-      view::Platform().SetPixelFormat = FormatRefused;
+      glimbo::view::Platform().SetPixelFormat = FormatRefused;
     {
       ViewHost host;
       QCOMPARE(platformLog.boxes.size(), size_t{1});

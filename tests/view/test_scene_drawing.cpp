@@ -13,7 +13,7 @@ using probe::Vec3;
 
 namespace {
 
-void Fill(glimbo::FloatArray& array, std::initializer_list<float> values) {
+void Fill(glimbo::stats::FloatArray& array, std::initializer_list<float> values) {
   array.Resize(static_cast<int32_t>(values.size()));
   std::size_t i = 0;
   for (float v : values) array[i++] = v;
@@ -68,8 +68,8 @@ private slots:
   void computedCloudFillsTheCube() {
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::PanelModel panel(",");
-    glimbo::ComputeScatter(panel, host.store);
+    glimbo::stats::PanelModel panel(",");
+    glimbo::stats::ComputeScatter(panel, host.store);
     const QImage shot = LitFrame(host);
     const QSize outer = host.Outer();
     const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), outer),
@@ -84,7 +84,7 @@ private slots:
   void barsStandWhereTheBinsPutThem() {
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::SampleStore& s = host.store;
+    glimbo::stats::SampleStore& s = host.store;
     Fill(s.HistX, {0.9f, 0.5f, 0.7f});
     Fill(s.HistZ, {0.2f, 0.3f, 1.0f});
     Fill(s.TheoryX, {0.95f, 0.6f, 0.8f});
@@ -126,8 +126,8 @@ private slots:
   void fiftyOneBinsLeaveOnlyWireBars() {
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::SampleStore& s = host.store;
-    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
+    glimbo::stats::SampleStore& s = host.store;
+    for (glimbo::stats::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
       a->Resize(51);
       for (int i = 0; i < 51; ++i) (*a)[i] = 0.8f;
     }
@@ -143,8 +143,8 @@ private slots:
   void oneBinDrawsTheAxes() {
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::SampleStore& s = host.store;
-    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) Fill(*a, {0.5f});
+    glimbo::stats::SampleStore& s = host.store;
+    for (glimbo::stats::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) Fill(*a, {0.5f});
     s.DrawCount = 0;
     s.HistogramView = true;
     const QImage shot = LitFrame(host);
@@ -178,14 +178,14 @@ private slots:
     QFETCH(int, pointsShown);
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::SampleStore& s = host.store;
+    glimbo::stats::SampleStore& s = host.store;
     s.Samples.Resize(samples);
     // Points at (0.1 + 0.2k, 0.5, 0.5) on the front view's middle line.
     for (int i = 0; i + 2 < samples; i += 3) {
       s.Samples[i] = 0.1f + 0.2f * (i / 3);
       s.Samples[i + 1] = s.Samples[i + 2] = 0.5f;
     }
-    for (glimbo::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
+    for (glimbo::stats::FloatArray* a : {&s.HistX, &s.HistZ, &s.TheoryX, &s.TheoryZ}) {
       a->Resize(bins);
       for (int i = 0; i < bins; ++i) (*a)[i] = 0.5f;
     }
@@ -210,11 +210,11 @@ private slots:
   void failedRecalculationRedrawsTheOldCloud() {
     LitHost host;
     QVERIFY(host.ok);
-    glimbo::PanelModel panel(",");
-    glimbo::ComputeScatter(panel, host.store);
+    glimbo::stats::PanelModel panel(",");
+    glimbo::stats::ComputeScatter(panel, host.store);
     const QImage before = LitFrame(host);
-    panel.SetText(glimbo::Field::Edit3, "0");
-    QVERIFY_THROWS_EXCEPTION(glimbo::GlimboError, glimbo::ComputeScatter(panel, host.store));
+    panel.SetText(glimbo::stats::Field::Edit3, "0");
+    QVERIFY_THROWS_EXCEPTION(glimbo::stats::GlimboError, glimbo::stats::ComputeScatter(panel, host.store));
     QVERIFY(host.store.DrawCount > host.store.Samples.size());
     QCOMPARE(LitFrame(host), before);
   }

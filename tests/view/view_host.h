@@ -17,7 +17,7 @@ public:
 
   ViewHost() {
     resize(kWidth, kHeight);
-    view = new view::GlView(store, this);
+    view = new glimbo::view::GlView(store, this);
     view->setGeometry(0, 0, kWidth, kHeight);
   }
 
@@ -41,6 +41,6 @@ public:
 
   QSize Outer() const { return frameGeometry().size(); }
 
-  glimbo::SampleStore store;
-  view::GlView* view = nullptr;
+  glimbo::stats::SampleStore store;
+  glimbo::view::GlView* view = nullptr;
 };
