@@ -15,6 +15,7 @@
 #include "assets/asset_paths.h"
 #include "assets/button_icon.h"
 #include "ui/bevel_panel.h"
+#include "stats/result_fields.h"
 #include "ui/option_button.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
@@ -286,6 +287,8 @@ public:
       const glimbo::stats::FieldInfo& info = glimbo::stats::InfoOf(row.field);
       auto* edit = Place(new QLineEdit(Utf8(info.defaultText), Parent(row.host)), info.name, row.box);
       edit->setReadOnly(!info.isInput);  // results can be selected and copied
+      // A result field names what it holds, for screen readers.
+      if (!info.isInput) edit->setAccessibleName(Utf8(stats::ResultCaption(row.field).c_str()));
       edit->setCursorPosition(0);
       form_.*row.member = edit;
       fields[static_cast<int>(row.field) - 1] = edit;

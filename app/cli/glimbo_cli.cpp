@@ -8,28 +8,16 @@
 #include "stats/errors.h"
 #include "stats/histogram.h"
 #include "stats/locale_separator.h"
+#include "stats/result_fields.h"
 #include "stats/scatter.h"
 
 namespace glimbo::cli {
 namespace {
 
-struct ResultLine {
-  stats::Field field;
-  const char* caption;
-};
-
-// The result fields in the order they are printed, with the panel's captions.
-constexpr ResultLine kResultLines[] = {
-    {stats::Field::Edit4, "M X"},       {stats::Field::Edit5, "M Y"},       {stats::Field::Edit6, "M Z"},
-    {stats::Field::Edit9, "D X"},       {stats::Field::Edit8, "D Y"},       {stats::Field::Edit7, "D Z"},
-    {stats::Field::Edit12, "Max X"},    {stats::Field::Edit14, "Max Z"},    {stats::Field::Edit13, "Min X"},
-    {stats::Field::Edit15, "Min Z"},    {stats::Field::Edit16, "Дельта X"}, {stats::Field::Edit17, "Дельта Z"},
-    {stats::Field::Edit19, "U X"},      {stats::Field::Edit20, "U Z"},
-};
-
 void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
-  for (const ResultLine& line : kResultLines)
-    out << stats::NameOf(line.field) << '\t' << line.caption << '\t' << panel.Text(line.field) << '\n';
+  for (const stats::ResultField& result : stats::ResultFields())
+    out << stats::NameOf(result.field) << '\t' << stats::ResultCaption(result.field) << '\t'
+        << panel.Text(result.field) << '\n';
 }
 
 void WriteFiles(const Options& options, const stats::SampleStore& store) {

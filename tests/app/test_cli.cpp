@@ -10,39 +10,15 @@
 
 #include "app/cli/csv_export.h"
 #include "app/cli/glimbo_cli.h"
+#include "tests/app/cli_support.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 
 namespace glimbo::cli {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using namespace testing;
 
-Outcome RunCli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  int status = Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class TempDir : public ::testing::Test {
-protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("glimbo-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-};
 
 TEST(Cli, PrintsEveryResultFieldInOrderWithEmptyOnesEmpty) {
   Outcome r = RunCli({"scatter", "--decimal-separator", ","});
@@ -144,6 +120,27 @@ TEST_F(CliFiles, AnUnwritableFileIsNamedAndExitsOne) {
   EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
   EXPECT_EQ(Lines(r.out).size(), 14u);  // the results are still printed
+}
+
+using CliExecutable = TempDir;
+
+TEST_F(CliExecutable, PrintsWhatTheInProcessRunPrints) {
+  const std::vector<std::string> args = {"histogram", "--decimal-separator", ",", "--x", "rayleigh"};
+  Outcome built = RunExecutable(args, dir);
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out, RunCli(args).out);
+  EXPECT_EQ(Lines(RunExecutable({"scatter", "--decimal-separator", ","}, dir).out)[0],
+            "Edit4\tM X\t0,510960466470579");
+}
+
+TEST_F(CliExecutable, ReadsTheSeparatorFromTheLocaleAndRejectsBadLines) {
+  // Under the C locale the separator is ".", so the comma defaults are refused.
+  Outcome c = RunExecutable({"scatter"}, dir, "LC_ALL=C");
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.err, "'0,2323' is not a valid floating point value.\n");
+  Outcome bad = RunExecutable({"scatter", "--colour", "red"}, dir);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("unknown option '--colour'"), std::string::npos) << bad.err;
 }
 
 }  // namespace

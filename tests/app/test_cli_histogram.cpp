@@ -1,10 +1,9 @@
 // glimbo-cli histogram: the printed fields, the two CSV files read back
-// against the store of the same run, failures, and the built executable.
+// against the store of the same run, and failures.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,36 +12,14 @@
 #include <vector>
 
 #include "app/cli/glimbo_cli.h"
+#include "tests/app/cli_support.h"
 #include "stats/histogram.h"
 #include "stats/panel_model.h"
 
 namespace glimbo::stats {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct CliResult {
-  int status;
-  std::string out, err;
-};
-
-CliResult RunCli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = cli::Run(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> cells;
-    std::stringstream cellsOf(line);
-    for (std::string cell; std::getline(cellsOf, cell, ',');) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
+using namespace cli::testing;
 
 uint32_t Pattern(float v) {
   uint32_t p;
@@ -53,31 +30,8 @@ uint32_t Pattern(float v) {
 // A CSV cell read back as the 32-bit value it was written from.
 float Cell(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
-std::string FieldLine(const PanelModel& panel, Field field, const char* caption) {
-  return std::string(NameOf(field)) + '\t' + caption + '\t' + panel.Text(field) + '\n';
-}
-
-std::string ExpectedOutput(const PanelModel& panel) {
-  return FieldLine(panel, Field::Edit4, "M X") + FieldLine(panel, Field::Edit5, "M Y") +
-         FieldLine(panel, Field::Edit6, "M Z") + FieldLine(panel, Field::Edit9, "D X") +
-         FieldLine(panel, Field::Edit8, "D Y") + FieldLine(panel, Field::Edit7, "D Z") +
-         FieldLine(panel, Field::Edit12, "Max X") + FieldLine(panel, Field::Edit14, "Max Z") +
-         FieldLine(panel, Field::Edit13, "Min X") + FieldLine(panel, Field::Edit15, "Min Z") +
-         FieldLine(panel, Field::Edit16, "Дельта X") + FieldLine(panel, Field::Edit17, "Дельта Z") +
-         FieldLine(panel, Field::Edit19, "U X") + FieldLine(panel, Field::Edit20, "U Z");
-}
-
-class HistogramCli : public ::testing::Test {
+class HistogramCli : public TempDir {
 protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("glimbo-hist-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // The run the CLI makes for these options, on a panel of its own.
   static PanelModel PanelFor(const char* points, const char* bins, int law) {
     PanelModel panel(",");
@@ -96,7 +50,7 @@ TEST_F(HistogramCli, PrintsTheFieldsAndWritesPairsAndBinsAsTheStoreHoldsThem) {
   for (int law : {kUniformIndex, kRayleighIndex}) {
     const fs::path samples = dir / "samples.csv", bins = dir / "bins.csv";
     const char* lawName = law == kRayleighIndex ? "rayleigh" : "uniform";
-    CliResult r = RunCli({"histogram", "--decimal-separator", ",", "--points", "500", "--bins", "12",
+    Outcome r = RunCli({"histogram", "--decimal-separator", ",", "--points", "500", "--bins", "12",
                           "--x", lawName, "--z", lawName, "--samples", samples.string(),
                           "--histograms", bins.string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -131,7 +85,7 @@ TEST_F(HistogramCli, PrintsTheFieldsAndWritesPairsAndBinsAsTheStoreHoldsThem) {
 
 TEST_F(HistogramCli, WritesUndefinedCellsAsNanAndNoBinRowsForNoBins) {
   const fs::path bins = dir / "bins.csv", samples = dir / "samples.csv";
-  CliResult r = RunCli({"histogram", "--decimal-separator", ",", "--points", "1", "--histograms",
+  Outcome r = RunCli({"histogram", "--decimal-separator", ",", "--points", "1", "--histograms",
                         bins.string(), "--samples", samples.string()});
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Edit4\tM X\tNAN\n"), std::string::npos);
@@ -156,7 +110,7 @@ TEST_F(HistogramCli, FailurePrintsTheFieldsAsLeftAndWritesNoFile) {
                {"--sigma", "2,5", "'2,5' is not a valid integer value."}};
   for (const Case& c : cases) {
     const fs::path bins = dir / "bins.csv";
-    CliResult r = RunCli({"histogram", "--decimal-separator", ",", c.flag, c.text, "--histograms",
+    Outcome r = RunCli({"histogram", "--decimal-separator", ",", c.flag, c.text, "--histograms",
                           bins.string()});
     EXPECT_EQ(r.status, 1) << c.flag;
     EXPECT_EQ(r.err, std::string(c.message) + "\n");
@@ -173,23 +127,9 @@ TEST_F(HistogramCli, FailurePrintsTheFieldsAsLeftAndWritesNoFile) {
 }
 
 TEST_F(HistogramCli, HistogramsFileBelongsToTheHistogramMode) {
-  CliResult r = RunCli({"scatter", "--histograms", (dir / "bins.csv").string()});
+  Outcome r = RunCli({"scatter", "--histograms", (dir / "bins.csv").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_FALSE(fs::exists(dir / "bins.csv"));
-}
-
-TEST_F(HistogramCli, TheExecutablePrintsWhatTheLibraryRunPrints) {
-  const fs::path out = dir / "out.txt", bins = dir / "bins.csv";
-  const std::string command = std::string("\"") + GLIMBO_CLI_PATH +
-                              "\" histogram --decimal-separator , --x rayleigh --histograms \"" +
-                              bins.string() + "\" > \"" + out.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(out);
-  std::stringstream printed;
-  printed << in.rdbuf();
-  CliResult r = RunCli({"histogram", "--decimal-separator", ",", "--x", "rayleigh"});
-  EXPECT_EQ(printed.str(), r.out);
-  EXPECT_EQ(ReadCsv(bins).size(), 31u);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// What the glimbo-cli tests share: running the tool in-process or as the
+// built executable, reading its output and CSV files back, the output a
+// panel's fields should print as, and a fresh folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "app/cli/glimbo_cli.h"
+#include "stats/panel_model.h"
+#include "stats/result_fields.h"
+
+namespace glimbo::cli::testing {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// The tool's entry point on string streams.
+inline Outcome RunCli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+inline std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The built executable, as a script runs it; `prefix` goes before it on the
+// shell's line (an environment such as "LC_ALL=C", or "ulimit -v N;").
+inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::path& scratch,
+                             const std::string& prefix = "") {
+  const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+  std::string command = prefix + " " + ShellQuoted(GLIMBO_CLI_PATH);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+  const int raw = std::system(("sh -c " + ShellQuoted(command)).c_str());
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadWhole(out), ReadWhole(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return outcome;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::stringstream cellsOf(line);
+    for (std::string cell; std::getline(cellsOf, cell, ',');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// What the tool prints for a panel whose computation has run: one line per
+// result field, its name, its caption and its text.
+inline std::string ExpectedOutput(const stats::PanelModel& panel) {
+  std::string text;
+  for (const stats::ResultField& result : stats::ResultFields())
+    text += std::string(stats::NameOf(result.field)) + '\t' + stats::ResultCaption(result.field) +
+            '\t' + panel.Text(result.field) + '\n';
+  return text;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempDir : public ::testing::Test {
+protected:
+  fs::path dir = fs::temp_directory_path() /
+                 ("glimbo-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+}  // namespace glimbo::cli::testing
