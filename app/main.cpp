@@ -1,4 +1,7 @@
 // The program's main block.
+#include <iostream>
+
+#include "app/command_line.h"
 #include "app/float_control.h"
 #include "app/glimbo_application.h"
 #include "app/startup.h"
@@ -8,7 +11,11 @@ int main(int argc, char** argv) {
   // Before anything else, so that every thread started later inherits it.
   glimbo::app::SetProcessFloatControl();
 
-  // The program reads no command line: Qt sees only the program's name.
+  // --help and --version answer before any window or display is needed.
+  if (const auto status = glimbo::app::AnswerCommandLine(argc, argv, std::cout, std::cerr))
+    return *status;
+
+  // Qt sees only the program's name: none of its own options apply here.
   int qtArgc = argc > 0 ? 1 : 0;
   glimbo::app::GlimboApplication application(qtArgc, argv);
   glimbo::app::PrepareApplication(application);

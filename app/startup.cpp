@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "app/version.h"
 #include "assets/asset_paths.h"
 #include "ui/about_box.h"
 #include "ui/error_box.h"
@@ -31,7 +32,7 @@ void PrepareApplication(QApplication& application) {
   // The title names the program on the desktop; the window manager groups
   // its windows under it.
   QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QApplication::setDesktopFileName(QStringLiteral("glimbo"));
   QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kProgramIcon)));
   // The classic, unthemed look of the controls, in its own colours (the

@@ -48,7 +48,8 @@ decimal separator of the locale (or of --decimal-separator):
                       (scatter, values after the rescale) or x,z (histogram,
                       values as generated), 9 significant digits
   --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
-  --help              show this text
+  --help              show this text and exit
+  --version           show the program's version and exit
 
 Exit status: 0 on success; 1 when the computation fails (its message goes to
 stderr as the window's error box shows it, the fields are still printed as
@@ -64,6 +65,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     options.help = true;
     return options;
   }
+  if (args[0] == "--version") {
+    options.version = true;
+    return options;
+  }
   if (args[0] == "scatter") {
     options.mode = Mode::Scatter;
   } else if (args[0] == "histogram") {
@@ -75,6 +80,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     const std::string& flag = args[k];
     if (flag == "--help" || flag == "-h") {
       options.help = true;
+      continue;
+    }
+    if (flag == "--version") {
+      options.version = true;
       continue;
     }
     if (k + 1 >= args.size()) throw std::invalid_argument("option '" + flag + "' needs a value");

@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::string> samplesFile;
   std::optional<std::string> histogramsFile;
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a one-line reason for a bad command line.

@@ -5,6 +5,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/csv_export.h"
+#include "app/version.h"
 #include "stats/errors.h"
 #include "stats/histogram.h"
 #include "stats/locale_separator.h"
@@ -41,6 +42,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (options.help) {
     out << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    out << "glimbo-cli (OpenGL Glimbo) " << app::kVersion << '\n';
     return 0;
   }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "app/cli/csv_export.h"
@@ -73,8 +74,20 @@ TEST(Cli, BadCommandLinesGetUsageAndExitTwo) {
   Outcome help = RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--multiplier", "--seed", "--points", "--sigma", "--bins", "--ci",
-                           "--x", "--decimal-separator", "--samples", "--histograms", "Exit status"})
+                           "--x", "--decimal-separator", "--samples", "--histograms", "--version",
+                           "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(Cli, VersionAnswersAloneAndAfterAModeWithoutComputing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"histogram", "--points", "0", "--version"}}) {
+    Outcome r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(glimbo-cli \(OpenGL Glimbo\) \d+(\.\d+)+\n)")))
+        << r.out;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 using CliFiles = TempDir;
