@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth fonts-liberation
+  # The Debian package: manual pages from --help, CPack's dependency scan,
+  # and the checks of the package and of its desktop files.
+  help2man file lintian desktop-file-utils appstream man-db xdotool x11-utils
 )
 
 missing=()

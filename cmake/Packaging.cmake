@@ -1,0 +1,57 @@
+# The Debian package glimbo_<version>_<arch>.deb, made by CPack from the same
+# install rules as `cmake --install` (scripts/package.sh builds it), and the
+# files a Debian or freedesktop system expects beside the programs: the
+# AppStream metadata, the copyright file and the changelog.
+
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(generated_dir ${PROJECT_BINARY_DIR}/packaging)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/glimbo)
+
+configure_file(${packaging_dir}/copyright.in ${generated_dir}/copyright @ONLY)
+install(FILES ${generated_dir}/copyright DESTINATION ${doc_dir})
+
+# Debian wants the changelog compressed without a name or time stamp; the
+# package is made by the project itself (native), so it is changelog.gz.
+configure_file(${packaging_dir}/changelog.in ${generated_dir}/changelog @ONLY)
+execute_process(COMMAND gzip -9 -n -k -f ${generated_dir}/changelog COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${generated_dir}/changelog.gz DESTINATION ${doc_dir})
+
+if(TARGET glimbo)
+  set(metainfo ${generated_dir}/${GLIMBO_APPSTREAM_ID}.metainfo.xml)
+  configure_file(${packaging_dir}/${GLIMBO_APPSTREAM_ID}.metainfo.xml.in ${metainfo} @ONLY)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glimbo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${GLIMBO_DEVELOPERS}")
+set(CPACK_PACKAGE_CONTACT "${GLIMBO_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${GLIMBO_HOMEPAGE}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "modelling of uniform and Rayleigh random quantities in 3D")
+set(CPACK_PACKAGE_DESCRIPTION "\
+OpenGL Glimbo is a small tool for a laboratory exercise in modelling random
+quantities. A multiplicative fractional-part generator in 80-bit arithmetic
+gives uniform or Rayleigh samples on three axes, shown in an OpenGL window as
+a point cloud with the mean and the variance of each axis, or as a 3D bar
+chart of two histograms with the theoretical one over it and a goodness value
+for each axis. The window speaks Russian, as the exercise does.
+
+The command glimbo-cli runs the same computations without a window, prints
+the result fields and writes the samples and histograms as CSV files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The package installs into /usr whatever prefix the build was configured with.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GLIMBO_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripNotes.cmake)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLIMBO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends: the libraries the two programs link, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+include(CPack)
