@@ -1,0 +1,140 @@
+// The file-writing rule on its own: the table of places to write, a writer
+// that fails halfway, the permissions a replaced file keeps, and content
+// larger than the write buffer.
+#include "export/safe_write.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include <sys/stat.h>
+
+#include "tests/support/file_cases.h"
+
+namespace glimbo::exporting {
+namespace {
+
+using namespace glimbo::testing;
+
+fs::path FreshFolder(const std::string& name) {
+  return fs::temp_directory_path() /
+         ("glimbo-safe-write-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::optional<std::string> WriteWith(const fs::path& target, const std::string& content) {
+  try {
+    WriteFileSafely(target.string(), content);
+    return std::nullopt;
+  } catch (const FileWriteError& error) {
+    return std::string(error.what());
+  }
+}
+
+class FileCaseTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileCaseTest, WritesOrRefusesKeepingTheOldFile) {
+  const std::string content = "x,y,z\n0.5,0.25,0.125\n";
+  std::string name = GetParam().name;
+  for (char& c : name)
+    if (c == ' ' || c == ',') c = '-';
+  const CaseResult result =
+      RunFileCase(GetParam(), FreshFolder(name),
+                  [&content](const fs::path& target) { return WriteWith(target, content); }, content);
+  if (!result.skipped.empty()) GTEST_SKIP() << result.skipped;
+  for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FileCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FileCaseTest, ::testing::ValuesIn(FileCases()), CaseName);
+
+class SafeWrite : public ::testing::Test {
+protected:
+  fs::path dir = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+// A writer that fails partway (no memory for the next row) leaves the old
+// file and no temporary one, and its own error reaches the caller.
+TEST_F(SafeWrite, AFailedProducerLeavesTheOldFile) {
+  PutFile(dir / "old.csv", kOldContent);
+  EXPECT_THROW(WriteFileSafely((dir / "old.csv").string(),
+                               [](FileSink& sink) {
+                                 for (int i = 0; i < 100000; ++i) sink.Write("1,2,3\n");
+                                 throw std::bad_alloc();
+                               }),
+               std::bad_alloc);
+  EXPECT_EQ(FileText(dir / "old.csv"), kOldContent);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"old.csv"});
+}
+
+TEST_F(SafeWrite, ReplacedFileKeepsItsModeAndNewFileFollowsTheUmask) {
+  PutFile(dir / "old.csv", kOldContent, fs::perms(0604));
+  WriteFileSafely((dir / "old.csv").string(), "new");
+  EXPECT_EQ(fs::status(dir / "old.csv").permissions(), fs::perms(0604));
+
+  const mode_t mask = ::umask(027);
+  WriteFileSafely((dir / "new.csv").string(), "new");
+  ::umask(mask);
+  EXPECT_EQ(fs::status(dir / "new.csv").permissions(), fs::perms(0640));
+}
+
+// Pieces small and large, across the buffer's edge, arrive in order.
+TEST_F(SafeWrite, StreamedPiecesArriveWholeAndInOrder) {
+  std::string expected;
+  WriteFileSafely((dir / "big.csv").string(), [&expected](FileSink& sink) {
+    for (int i = 0; i < 300000; ++i) {
+      const std::string row = std::to_string(i) + "\n";
+      sink.Write(row);
+      expected += row;
+    }
+    const std::string block(3 << 20, 'b');
+    sink.Write(block);
+    expected += block;
+    sink.Write("end\n");
+    expected += "end\n";
+  });
+  EXPECT_EQ(FileText(dir / "big.csv"), expected);
+}
+
+// In place, the old content comes back when the new one finds no room.
+TEST_F(SafeWrite, InPlaceWriteOnAFullDiskKeepsTheOldContent) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  FullFileSystem full(dir / "full");
+  if (!full.SkipReason().empty()) GTEST_SKIP() << full.SkipReason();
+  const fs::path folder = dir / "full" / "ro";
+  fs::create_directory(folder);
+  ::chown(folder.c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
+  std::optional<std::string> message;
+  {
+    AsOtherUser nobody;
+    PutFile(folder / "old.csv", kOldContent);
+    fs::permissions(folder, fs::perms(0555));
+    full.Fill();
+    message = WriteWith(folder / "old.csv", std::string(1 << 20, 'n'));
+  }
+  ASSERT_TRUE(message.has_value());
+  EXPECT_NE(message->find(SystemText(ENOSPC)), std::string::npos) << *message;
+  EXPECT_EQ(FileText(folder / "old.csv"), kOldContent);
+  EXPECT_EQ(Entries(folder), std::set<std::string>{"old.csv"});
+  fs::permissions(folder, fs::perms(0755));
+}
+
+TEST(SafeWriteMessages, NameThePathAndTheSystemsReason) {
+  const FileWriteError error("/some/file.csv", ENOSPC);
+  EXPECT_STREQ(error.what(), "Cannot create file \"/some/file.csv\". No space left on device");
+  EXPECT_EQ(error.Error(), ENOSPC);
+  EXPECT_EQ(SystemReason(EACCES), std::strerror(EACCES));
+}
+
+}  // namespace
+}  // namespace glimbo::exporting
