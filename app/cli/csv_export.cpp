@@ -1,65 +1,71 @@
-#include "csv_export.h"
+#include "app/cli/csv_export.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 
-#include "stats/errors.h"
+#include "app/cli/float_text.h"
 
 namespace glimbo::cli {
-
-std::string CsvNumber(float value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
-  return buffer;
-}
-
 namespace {
 
-std::string Rows(const stats::SampleStore& store, int width, const char* header) {
-  std::string out = header;
-  std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
+char* AppendNumber(char* out, float value) {
+  if (std::isnan(value)) return std::copy_n("nan", 3, out);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-inf", 4, out) : std::copy_n("inf", 3, out);
+  return WriteFloatText(out, value);
+}
+
+// Rows of `width` samples each, handed to the sink a few thousand at a time.
+void WriteRows(const stats::SampleStore& store, int width, const char* header, exporting::FileSink& sink) {
+  sink.Write(header);
+  const std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
+  constexpr std::size_t kLongestRow = 4 * (kFloatTextSize + 1);
+  char chunk[1 << 16];
+  char* end = chunk;
   for (std::size_t r = 0; r < rows; ++r) {
-    for (int c = 0; c < width; ++c) {
-      if (c > 0) out += ',';
-      out += CsvNumber(store.Samples[r * width + c]);
+    if (end + kLongestRow > chunk + sizeof chunk) {
+      sink.Write(chunk, static_cast<std::size_t>(end - chunk));
+      end = chunk;
     }
-    out += '\n';
+    const float* row = store.Samples.data() + r * width;
+    for (int c = 0; c < width; ++c) {
+      if (c > 0) *end++ = ',';
+      end = AppendNumber(end, row[c]);
+    }
+    *end++ = '\n';
   }
-  return out;
+  sink.Write(chunk, static_cast<std::size_t>(end - chunk));
 }
 
 }  // namespace
 
-std::string ScatterSamplesCsv(const stats::SampleStore& store) { return Rows(store, 3, "x,y,z\n"); }
-
-std::string HistogramSamplesCsv(const stats::SampleStore& store) { return Rows(store, 2, "x,z\n"); }
-
-std::string HistogramsCsv(const stats::SampleStore& store) {
-  std::string out = "bin,hist_x,theory_x,hist_z,theory_z\n";
-  std::size_t bins = std::min({store.HistX.size(), store.TheoryX.size(), store.HistZ.size(),
-                               store.TheoryZ.size()});
-  for (std::size_t i = 0; i < bins; ++i) {
-    out += std::to_string(i) + ',' + CsvNumber(store.HistX[i]) + ',' +
-           CsvNumber(store.TheoryX[i]) + ',' + CsvNumber(store.HistZ[i]) + ',' +
-           CsvNumber(store.TheoryZ[i]) + '\n';
-  }
-  return out;
+std::string CsvNumber(float value) {
+  char text[kFloatTextSize];
+  return std::string(text, AppendNumber(text, value));
 }
 
-void WriteTextFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw stats::GlimboError("Cannot create file \"" + path + "\": " + std::strerror(errno));
-  // The first failure's reason: a short write, or a close that could not flush.
-  int failure = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) failure = errno;
-  if (std::fclose(file) != 0 && failure == 0) failure = errno;
-  if (failure != 0) throw stats::GlimboError("Cannot write file \"" + path + "\": " + std::strerror(failure));
+void WriteScatterSamples(const stats::SampleStore& store, exporting::FileSink& sink) {
+  WriteRows(store, 3, "x,y,z\n", sink);
+}
+
+void WriteHistogramSamples(const stats::SampleStore& store, exporting::FileSink& sink) {
+  WriteRows(store, 2, "x,z\n", sink);
+}
+
+void WriteHistograms(const stats::SampleStore& store, exporting::FileSink& sink) {
+  sink.Write("bin,hist_x,theory_x,hist_z,theory_z\n");
+  const std::size_t bins = std::min({store.HistX.size(), store.TheoryX.size(), store.HistZ.size(),
+                                     store.TheoryZ.size()});
+  for (std::size_t i = 0; i < bins; ++i) {
+    char row[32 + 4 * (kFloatTextSize + 1)];
+    char* end = std::to_chars(row, row + 32, i).ptr;
+    for (const float value : {store.HistX[i], store.TheoryX[i], store.HistZ[i], store.TheoryZ[i]}) {
+      *end++ = ',';
+      end = AppendNumber(end, value);
+    }
+    *end++ = '\n';
+    sink.Write(row, static_cast<std::size_t>(end - row));
+  }
 }
 
 }  // namespace glimbo::cli

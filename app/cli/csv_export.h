@@ -1,8 +1,11 @@
-// The sample store as CSV files, for plotting a run elsewhere.
+// The sample store as CSV files, for plotting a run elsewhere. The tables are
+// streamed row by row into the file, so a run of millions of points needs no
+// more memory for its file than a fixed buffer.
 #pragma once
 
 #include <string>
 
+#include "export/safe_write.h"
 #include "stats/sample_store.h"
 
 namespace glimbo::cli {
@@ -13,13 +16,10 @@ std::string CsvNumber(float value);
 
 // x,y,z: one row per point a scatter run stored (after the rescale); the
 // store holds 3n + 1 entries for n points, the last one unused.
-std::string ScatterSamplesCsv(const stats::SampleStore& store);
+void WriteScatterSamples(const stats::SampleStore& store, exporting::FileSink& sink);
 // x,z: one row per pair a histogram run generated (2n + 1 entries).
-std::string HistogramSamplesCsv(const stats::SampleStore& store);
+void WriteHistogramSamples(const stats::SampleStore& store, exporting::FileSink& sink);
 // bin,hist_x,theory_x,hist_z,theory_z: one row per bin.
-std::string HistogramsCsv(const stats::SampleStore& store);
-
-// Writes the whole text or throws GlimboError naming the file and the reason.
-void WriteTextFile(const std::string& path, const std::string& text);
+void WriteHistograms(const stats::SampleStore& store, exporting::FileSink& sink);
 
 }  // namespace glimbo::cli

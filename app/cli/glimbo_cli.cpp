@@ -1,11 +1,13 @@
 #include "glimbo_cli.h"
 
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/csv_export.h"
 #include "app/version.h"
+#include "export/safe_write.h"
 #include "stats/errors.h"
 #include "stats/histogram.h"
 #include "stats/locale_separator.h"
@@ -23,16 +25,20 @@ void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
 
 void WriteFiles(const Options& options, const stats::SampleStore& store) {
   if (options.samplesFile) {
-    WriteTextFile(*options.samplesFile, options.mode == Mode::Scatter
-                                            ? ScatterSamplesCsv(store)
-                                            : HistogramSamplesCsv(store));
+    exporting::WriteFileSafely(*options.samplesFile, [&](exporting::FileSink& sink) {
+      if (options.mode == Mode::Scatter)
+        WriteScatterSamples(store, sink);
+      else
+        WriteHistogramSamples(store, sink);
+    });
   }
-  if (options.histogramsFile) WriteTextFile(*options.histogramsFile, HistogramsCsv(store));
+  if (options.histogramsFile) {
+    exporting::WriteFileSafely(*options.histogramsFile,
+                               [&](exporting::FileSink& sink) { WriteHistograms(store, sink); });
+  }
 }
 
-}  // namespace
-
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
     options = ParseOptions(args);
@@ -69,8 +75,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const stats::GlimboError& e) {
     err << stats::ErrorBoxText(e.what()) << '\n';
     status = 1;
+  } catch (const std::bad_alloc&) {
+    err << stats::ErrorBoxText(stats::kOutOfMemory) << '\n';
+    status = 1;
   }
   PrintFields(panel, out);
+  // The results are out before a long file write, whatever becomes of it.
+  out.flush();
   if (status != 0) return status;
   try {
     WriteFiles(options, store);
@@ -79,6 +90,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A failed allocation anywhere is reported as the computations report
+  // theirs; what was printed before it stays printed.
+  try {
+    return RunCommand(args, out, err);
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << stats::ErrorBoxText(stats::kOutOfMemory) << '\n';
+    return 1;
+  }
 }
 
 }  // namespace glimbo::cli

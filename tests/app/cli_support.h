@@ -49,13 +49,15 @@ inline std::string ShellQuoted(const std::string& word) {
 }
 
 // The built executable, as a script runs it; `prefix` goes before it on the
-// shell's line (an environment such as "LC_ALL=C", or "ulimit -v N;").
+// shell's line (an environment such as "LC_ALL=C", or "ulimit -v N;"), and
+// `output` replaces the redirection of its standard output to a file (">&-",
+// ">/dev/full"), leaving Outcome::out empty.
 inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::path& scratch,
-                             const std::string& prefix = "") {
+                             const std::string& prefix = "", const std::string& output = "") {
   const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   std::string command = prefix + " " + ShellQuoted(GLIMBO_CLI_PATH);
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-  command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+  command += (output.empty() ? " >" + ShellQuoted(out.string()) : " " + output) + " 2>" + ShellQuoted(err.string());
   const int raw = std::system(("sh -c " + ShellQuoted(command)).c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadWhole(out), ReadWhole(err)};
   fs::remove(out);

@@ -1,0 +1,128 @@
+#include "app/cli/float_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace glimbo::cli {
+namespace {
+
+constexpr int kDigits = 9;
+constexpr std::uint64_t kLow = 100000000;    // 10^8: nine digits from here
+constexpr std::uint64_t kHigh = 1000000000;  // 10^9: ten digits from here
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000};
+
+// The nine significant digits of m·2^e (m < 2^24), rounded half to even as
+// printf rounds the exact binary value, and the decimal exponent of the
+// first digit. Exact in 128-bit integers for 10^-4 <= value < 10^9, the
+// range where "%.9g" writes plain digits; false outside it.
+bool NineDigits(std::uint32_t mantissa, int exponent, std::uint64_t& digits, int& decimalExponent) {
+  // A first guess of the decimal exponent from the binary one, corrected
+  // below by at most one step either way.
+  // (the top bit's position times log10(2), as 1233/4096, rounded down)
+  const int top = exponent + 31 - __builtin_clz(mantissa);
+  int power = (top * 1233) >> 12;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (power < -4 || power >= kDigits) return false;
+    const int scale = kDigits - 1 - power;  // digits = value·10^scale, 0 <= scale <= 12
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[scale];
+    std::uint64_t whole;
+    bool above = false, half = false;
+    if (exponent >= 0) {
+      whole = static_cast<std::uint64_t>(scaled << exponent);
+    } else {
+      const int shift = -exponent;
+      if (shift >= 100) return false;
+      whole = static_cast<std::uint64_t>(scaled >> shift);
+      const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(whole) << shift);
+      const unsigned __int128 halfway = static_cast<unsigned __int128>(1) << (shift - 1);
+      above = rest > halfway;
+      half = rest == halfway;
+    }
+    if (whole < kLow) {
+      --power;
+      continue;
+    }
+    if (whole >= kHigh) {
+      ++power;
+      continue;
+    }
+    if (above || (half && (whole & 1) != 0)) ++whole;
+    if (whole == kHigh) {  // 999999999.5 rounds up to the next power of ten
+      whole = kLow;
+      ++power;
+      if (power >= kDigits) return false;
+    }
+    digits = whole;
+    decimalExponent = power;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+char* WriteFloatText(char* out, float value) {
+  if (value == 0.0f || !std::isfinite(value)) return std::to_chars(out, out + kFloatTextSize, value,
+                                                                   std::chars_format::general, kDigits).ptr;
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 23) & 0xFF);
+  std::uint64_t digits = 0;
+  int power = 0;
+  // Subnormals and values outside the plain range go the general way.
+  if (biased == 0 || !NineDigits((bits & 0x7FFFFF) | 0x800000, biased - 127 - 23, digits, power))
+    return std::to_chars(out, out + kFloatTextSize, value, std::chars_format::general, kDigits).ptr;
+
+  // Two digits at a time: the nine digits are most of the work.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // Split in halves first, so the pairs do not wait on each other.
+  char text[kDigits];
+  const auto value32 = static_cast<std::uint32_t>(digits);
+  const std::uint32_t low8 = value32 % 100000000, high4 = low8 / 10000, low4 = low8 % 10000;
+  text[0] = static_cast<char>('0' + value32 / 100000000);
+  std::memcpy(text + 1, kPairs + 2 * (high4 / 100), 2);
+  std::memcpy(text + 3, kPairs + 2 * (high4 % 100), 2);
+  std::memcpy(text + 5, kPairs + 2 * (low4 / 100), 2);
+  std::memcpy(text + 7, kPairs + 2 * (low4 % 100), 2);
+  int used = kDigits;
+  while (used > 1 && text[used - 1] == '0') --used;  // "%g" drops trailing zeros
+
+  if ((bits >> 31) != 0) *out++ = '-';
+  if (power < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = -1; i > power; --i) *out++ = '0';
+    std::memcpy(out, text, used);
+    return out + used;
+  }
+  const int whole = power + 1;
+  for (int i = 0; i < whole; ++i) *out++ = i < used ? text[i] : '0';
+  if (used > whole) {
+    *out++ = '.';
+    std::memcpy(out, text + whole, used - whole);
+    out += used - whole;
+  }
+  return out;
+}
+
+}  // namespace glimbo::cli

@@ -1,0 +1,124 @@
+// glimbo-cli's files and output where things go wrong: every place a samples
+// file may be asked for (the table all the program's file writers share), a
+// memory limit, and a standard output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "cli_support.h"
+#include "tests/support/file_cases.h"
+
+namespace glimbo::cli {
+namespace {
+
+using namespace glimbo::cli::testing;
+namespace cases = glimbo::testing;
+
+const std::vector<std::string> kScatter = {"scatter", "--decimal-separator", ",", "--points", "200"};
+
+std::vector<std::string> WithSamples(const fs::path& file) {
+  std::vector<std::string> args = kScatter;
+  args.insert(args.end(), {"--samples", file.string()});
+  return args;
+}
+
+class CliFileCase : public ::testing::TestWithParam<cases::FileCase> {};
+
+TEST_P(CliFileCase, SamplesFileIsWrittenOrRefusedKeepingTheOldFile) {
+  const fs::path reference = fs::temp_directory_path() / ("glimbo-cli-reference-" + std::to_string(::getpid()));
+  ASSERT_EQ(RunCli(WithSamples(reference)).status, 0);
+  const std::string expected = ReadWhole(reference);
+  fs::remove(reference);
+  const std::string fields = RunCli(kScatter).out;
+
+  std::string folder = std::string("glimbo-cli-case-") + std::to_string(::getpid()) + "-" + GetParam().name;
+  for (char& c : folder)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+  const cases::CaseResult result = cases::RunFileCase(
+      GetParam(), fs::temp_directory_path() / folder,
+      [&fields](const fs::path& target) -> std::optional<std::string> {
+        const Outcome r = RunCli(WithSamples(target));
+        // The results are printed whatever becomes of the file.
+        if (r.out != fields) return "the results were not printed: " + r.out;
+        if (r.status == 0 && r.err.empty()) return std::nullopt;
+        if (r.status != 1) return "exit status " + std::to_string(r.status) + ": " + r.err;
+        return r.err;
+      },
+      expected);
+  if (!result.skipped.empty()) GTEST_SKIP() << result.skipped;
+  for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<cases::FileCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CliFileCase, ::testing::ValuesIn(cases::FileCases()), CaseName);
+
+using CliLimits = TempDir;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// A million points fit in 50 MB of address space, and so does their file,
+// which goes out row by row rather than as one string.
+TEST_F(CliLimits, LargeSamplesFileIsStreamedUnderAMemoryLimit) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+  const fs::path file = dir / "big.csv";
+  const Outcome r = RunExecutable(
+      {"scatter", "--decimal-separator", ",", "--points", "1000000", "--samples", file.string()}, dir,
+      "ulimit -v 50000;");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out).size(), 14u);
+  std::ifstream in(file);
+  std::size_t rows = 0;
+  std::string last;
+  for (std::string line; std::getline(in, line); ++rows) last = line;
+  EXPECT_EQ(rows, 1000000u);  // the header and 999,999 points
+  EXPECT_EQ(std::count(last.begin(), last.end(), ','), 2) << last;
+  EXPECT_EQ(cases::Entries(dir), (std::set<std::string>{"big.csv"}));
+}
+
+// A store that memory cannot hold: the message, exit 1, every field printed
+// as it stands, and no file.
+TEST_F(CliLimits, OutOfMemoryIsReportedAndTheFieldsStillPrinted) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+  const fs::path file = dir / "huge.csv";
+  const Outcome r = RunExecutable(
+      {"scatter", "--decimal-separator", ",", "--points", "100000000", "--samples", file.string()}, dir,
+      "ulimit -v 50000;");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Out of memory.\n");
+  EXPECT_EQ(Lines(r.out).size(), 14u);
+  EXPECT_EQ(Lines(r.out)[0], "Edit4\tM X\t");
+  EXPECT_EQ(cases::Entries(dir), std::set<std::string>{});
+}
+
+// Results that cannot reach standard output are a failure with its reason.
+TEST_F(CliLimits, UnwritableStandardOutputFailsWithItsReason) {
+  const struct {
+    const char* redirect;
+    int error;
+  } outputs[] = {{">/dev/full", ENOSPC}, {">&-", EBADF}};
+  for (const auto& output : outputs) {
+    const Outcome r = RunExecutable(kScatter, dir, "", output.redirect);
+    EXPECT_EQ(r.status, 1) << output.redirect;
+    EXPECT_EQ(r.err, "glimbo-cli: Cannot write the results to standard output. " + cases::SystemText(output.error) +
+                         "\n")
+        << output.redirect;
+  }
+  // A closed output is not taken by the samples file, which is written whole.
+  const Outcome closed = RunExecutable(WithSamples(dir / "s.csv"), dir, "", ">&-");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(ReadWhole(dir / "s.csv").substr(0, 6), "x,y,z\n");
+  EXPECT_EQ(Lines(ReadWhole(dir / "s.csv")).size(), 200u);
+}
+
+}  // namespace
+}  // namespace glimbo::cli

@@ -1,0 +1,84 @@
+// glimbo-cli when an allocation fails: each run fails one allocation more
+// than the last, from the first to past the end, and every one of them must
+// end as "Out of memory." with exit 1 (or succeed, where the failure hit
+// nothing that matters), with no file half-written or left behind.
+// Its own executable: it replaces the global operator new.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "cli_support.h"
+#include "tests/support/file_cases.h"
+
+namespace {
+
+// -1: no failure planned; n >= 0: the allocation n further on fails.
+long gFailIn = -1;
+
+void* Allocate(std::size_t size) {
+  if (gFailIn >= 0 && gFailIn-- == 0) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace glimbo::cli {
+namespace {
+
+using namespace glimbo::cli::testing;
+
+class CliMemory : public TempDir, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliMemory, EveryFailedAllocationIsOutOfMemory) {
+  const fs::path samples = dir / "samples.csv", bins = dir / "bins.csv";
+  std::vector<std::string> args = {GetParam(), "--decimal-separator", ",", "--points", "20",
+                                   "--bins", "4", "--samples", samples.string()};
+  if (std::string(GetParam()) == "histogram") args.insert(args.end(), {"--histograms", bins.string()});
+  ASSERT_EQ(RunCli(args).status, 0);
+  const std::string samplesText = ReadWhole(samples), binsText = ReadWhole(bins);
+
+  long failures = 0;
+  for (long n = 0; n < 100000; ++n) {
+    fs::remove(samples);
+    fs::remove(bins);
+    std::ostringstream out, err;
+    gFailIn = n;
+    const int status = glimbo::cli::Run(args, out, err);
+    const bool failed = gFailIn < 0;
+    gFailIn = -1;
+    if (!failed) {
+      EXPECT_EQ(status, 0) << err.str();
+      break;
+    }
+    ++failures;
+    // The string streams of this test may lose the failed piece themselves;
+    // the tool's own answer is status 1 with the message, or a whole success.
+    if (status != 0) {
+      EXPECT_EQ(status, 1) << "allocation " << n << ": " << err.str();
+      EXPECT_EQ(err.str(), "Out of memory.\n") << "allocation " << n;
+    }
+    for (const auto& [file, whole] : {std::pair{samples, samplesText}, std::pair{bins, binsText}}) {
+      if (fs::exists(file)) {
+        EXPECT_EQ(ReadWhole(file), whole) << "allocation " << n << " " << file;
+      }
+    }
+    for (const std::string& name : glimbo::testing::Entries(dir)) {
+      EXPECT_TRUE(name == "samples.csv" || name == "bins.csv") << "allocation " << n << " left " << name;
+    }
+  }
+  EXPECT_GT(failures, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CliMemory, ::testing::Values("scatter", "histogram"));
+
+}  // namespace
+}  // namespace glimbo::cli
