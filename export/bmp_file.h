@@ -6,12 +6,13 @@
 
 namespace glimbo::exporting {
 
-// Creates or replaces the file and writes the picture into it as BMP. The
-// picture goes to a temporary file beside it that takes the file's place only
-// once it is complete, so a failed save leaves an older file as it was.
-// A file that cannot be created, an existing file the user may not write and
-// a folder the user may not write into fail with glimbo::stats::GlimboError
+// Creates or replaces the file and writes the picture into it as BMP, by the
+// program's rule for the user's files (export/safe_write.h): an older file
+// stays as it was when the save fails, a read-only folder's writable file is
+// written in place, a FIFO or device is written as it stands. A failure is a
+// FileWriteError (a glimbo::stats::GlimboError)
 //   Cannot create file "<absolute path>". <the system's reason>
+// with strerror's text, the one source of reasons in the program.
 void SavePictureAsBmp(const QImage& picture, const QString& path);
 
 }  // namespace glimbo::exporting

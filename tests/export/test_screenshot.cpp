@@ -1,13 +1,13 @@
 // The screenshot command with a scripted chooser in place of the save
 // dialog: the picture it writes, the names, the timer hold and the failures.
-#include <unistd.h>
-
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+#include <QLibraryInfo>
 #include <QtEndian>
 
 #include "export/bmp_file.h"
@@ -17,6 +17,7 @@
 #include "host_window.h"
 #include "scripted_chooser.h"
 #include "stats/errors.h"
+#include "tests/support/file_cases.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ QImage ClientAsShown(QWidget& window) {
   return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-bool RunningAsRoot() { return ::geteuid() == 0; }
-
 }  // namespace
 
 class ScreenshotTest : public QObject {
@@ -64,8 +63,6 @@ private slots:
   void cleanup() {
     chooser_.reset();
     window_.reset();
-    // A test that locked a folder may have stopped before unlocking it.
-    QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     folder_.reset();
   }
 
@@ -229,48 +226,70 @@ private slots:
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.bmp"});
   }
 
-  // Permissions stop writes only for a user other than root.
-  void unwritableFolderKeepsExistingFileIntact() {
-    if (RunningAsRoot()) QSKIP("root writes into any folder");
-    const QString path = Path("locked/shot.bmp");
-    QVERIFY(SeedExistingFile(path));
-    QVERIFY(QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner));
-    ExpectRefusedKeepingContent(path, "Permission denied");
+  // Every place a user may point the save at, from the table all the
+  // program's file writers share.
+  void everyPlaceIsWrittenOrRefusedKeepingTheOldFile_data() {
+    QTest::addColumn<int>("scene");
+    const std::vector<glimbo::testing::FileCase> cases = glimbo::testing::FileCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << int(i);
   }
 
-  void readOnlyFileIsNotReplaced() {
-    if (RunningAsRoot()) QSKIP("root writes into any file");
-    const QString path = Path("readonly/shot.bmp");
-    QVERIFY(SeedExistingFile(path));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    ExpectRefusedKeepingContent(path, "Permission denied");
+  void everyPlaceIsWrittenOrRefusedKeepingTheOldFile() {
+    QFETCH(int, scene);
+    // A case run as another user must reach its folder inside this one.
+    QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ExeGroup | QFile::ExeOther));
+    const QImage picture = glimbo::exporting::TakeWindowPicture(*window_, QSize(64, 48));
+    QByteArray expected;
+    QBuffer encoded(&expected);
+    QVERIFY(encoded.open(QIODevice::WriteOnly) && picture.save(&encoded, "BMP"));
+
+    const glimbo::testing::CaseResult result = glimbo::testing::RunFileCase(
+        glimbo::testing::FileCases()[scene], Path("case").toStdString(),
+        [&picture](const std::filesystem::path& target) -> std::optional<std::string> {
+          try {
+            glimbo::exporting::SavePictureAsBmp(picture, QString::fromStdString(target.string()));
+            return std::nullopt;
+          } catch (const glimbo::stats::GlimboError& error) {
+            return std::string(error.what());
+          }
+        },
+        expected.toStdString());
+    if (!result.skipped.empty()) QSKIP(result.skipped.c_str());
+    for (const std::string& fault : result.faults) qWarning("%s", fault.c_str());
+    QVERIFY(result.faults.empty());
+  }
+
+  // The reason comes from the system's own texts alone, so one reason reads
+  // one way: Qt's translated file errors ("Доступ запрещён." where the
+  // system says "Отказано в доступе.") play no part, even when installed.
+  void reasonIsTheSystemsEvenWithQtTranslated() {
+    QTranslator russian;
+    if (!russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QSKIP("Qt's Russian translation is not installed");
+    QCoreApplication::installTranslator(&russian);
+    QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ExeGroup | QFile::ExeOther));
+    QVERIFY(QDir(folder_->path()).mkdir("ro"));
+    QVERIFY(QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    QString message;
+    {
+      const glimbo::testing::AsOtherUser nobody;
+      try {
+        glimbo::exporting::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), Path("ro/new.bmp"));
+      } catch (const glimbo::stats::GlimboError& error) {
+        message = QString::fromStdString(error.what());
+      }
+    }
+    QCoreApplication::removeTranslator(&russian);
+    QCOMPARE(message, QString("Cannot create file \"%1\". %2")
+                          .arg(Path("ro/new.bmp"), QString::fromLocal8Bit(std::strerror(EACCES))));
   }
 
 private:
   QString Path(const QString& relative) const { return folder_->filePath(relative); }
 
-  bool SeedExistingFile(const QString& path) {
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
-           file.write(kOldContent) == kOldContent.size();
-  }
-
-  void ExpectRefusedKeepingContent(const QString& path, const QString& reason) {
-    window_->timer.start();
-    chooser_->answer = path;
-    try {
-      glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_);
-      QFAIL("the save did not fail");
-    } catch (const glimbo::stats::GlimboError& error) {
-      QCOMPARE(QString::fromStdString(error.what()),
-               QString("Cannot create file \"%1\". %2").arg(path, reason));
-    }
-    QCOMPARE(ReadAll(path), kOldContent);
-    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    QVERIFY(!window_->timer.isActive());
-  }
-
-  const QByteArray kOldContent = QByteArray("an older picture, kept as it was");
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<HostWindow> window_;
   std::unique_ptr<ScriptedChooser> chooser_;
