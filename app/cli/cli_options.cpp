@@ -51,9 +51,14 @@ decimal separator of the locale (or of --decimal-separator):
   --help              show this text and exit
   --version           show the program's version and exit
 
-Exit status: 0 on success; 1 when the computation fails (its message goes to
-stderr as the window's error box shows it, the fields are still printed as
-the failure left them) or a file cannot be written; 2 for a bad command line.
+A file is replaced only once it is written whole: a failed write leaves the
+file that was there before as it was. FIFOs and devices are written as they
+are.
+
+Exit status: 0 on success; 1 when the computation fails or memory runs out
+(the message goes to stderr as the window's error box shows it, the fields
+are still printed as the failure left them), a file cannot be written or the
+results cannot be written to standard output; 2 for a bad command line.
 )";
 }
 

@@ -30,50 +30,50 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
 
 // The nine significant digits of m·2^e (m < 2^24), rounded half to even as
 // printf rounds the exact binary value, and the decimal exponent of the
-// first digit. Exact in 128-bit integers for 10^-4 <= value < 10^9, the
-// range where "%.9g" writes plain digits; false outside it.
+// first digit. Exact in 64-bit integers for 10^-4 <= value < 10^9, the
+// range where "%.9g" writes plain digits; false outside it (and for a few
+// values at its lower edge), which the caller leaves to the general routine.
 bool NineDigits(std::uint32_t mantissa, int exponent, std::uint64_t& digits, int& decimalExponent) {
-  // A first guess of the decimal exponent from the binary one, corrected
-  // below by at most one step either way.
-  // (the top bit's position times log10(2), as 1233/4096, rounded down)
+  // The top bit's position times log10(2) (as 1233/4096), rounded down: the
+  // decimal exponent or one less.
   const int top = exponent + 31 - __builtin_clz(mantissa);
   int power = (top * 1233) >> 12;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (power < -4 || power >= kDigits) return false;
-    const int scale = kDigits - 1 - power;  // digits = value·10^scale, 0 <= scale <= 12
-    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[scale];
-    std::uint64_t whole;
-    bool above = false, half = false;
-    if (exponent >= 0) {
-      whole = static_cast<std::uint64_t>(scaled << exponent);
-    } else {
-      const int shift = -exponent;
-      if (shift >= 100) return false;
-      whole = static_cast<std::uint64_t>(scaled >> shift);
-      const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(whole) << shift);
-      const unsigned __int128 halfway = static_cast<unsigned __int128>(1) << (shift - 1);
-      above = rest > halfway;
-      half = rest == halfway;
-    }
-    if (whole < kLow) {
-      --power;
-      continue;
-    }
-    if (whole >= kHigh) {
-      ++power;
-      continue;
-    }
-    if (above || (half && (whole & 1) != 0)) ++whole;
-    if (whole == kHigh) {  // 999999999.5 rounds up to the next power of ten
-      whole = kLow;
-      ++power;
-      if (power >= kDigits) return false;
-    }
-    digits = whole;
-    decimalExponent = power;
-    return true;
+  if (power < -4 || power >= kDigits) return false;
+  // value·10^scale has nine or ten digits before the point; m·10^12 < 2^64.
+  const int scale = kDigits - 1 - power;
+  const std::uint64_t scaled = mantissa * kPowersOfTen[scale];
+  std::uint64_t whole, rest = 0, halfway = 1;  // the fraction is rest / (2·halfway)
+  if (exponent >= 0) {
+    whole = scaled << exponent;
+  } else {
+    const int shift = -exponent;
+    if (shift >= 64) return false;
+    whole = scaled >> shift;
+    rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    halfway = std::uint64_t{1} << (shift - 1);
   }
-  return false;
+  bool above, tie;
+  if (whole >= kHigh) {
+    // Ten digits: the tenth and the binary fraction decide the rounding.
+    const std::uint64_t last = whole % 10;
+    whole /= 10;
+    ++power;
+    above = last > 5 || (last == 5 && rest != 0);
+    tie = last == 5 && rest == 0;
+  } else {
+    above = rest > halfway;
+    tie = rest == halfway && exponent < 0;
+  }
+  if (whole < kLow || whole >= kHigh) return false;
+  if (above || (tie && (whole & 1) != 0)) ++whole;
+  if (whole == kHigh) {  // 999999999.5 rounds up to the next power of ten
+    whole = kLow;
+    ++power;
+  }
+  if (power < -4 || power >= kDigits) return false;
+  digits = whole;
+  decimalExponent = power;
+  return true;
 }
 
 }  // namespace
