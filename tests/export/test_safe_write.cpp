@@ -117,6 +117,7 @@ TEST_F(SafeWrite, InPlaceWriteOnAFullDiskKeepsTheOldContent) {
   std::optional<std::string> message;
   {
     AsOtherUser nobody;
+    if (!nobody.Acting()) GTEST_SKIP() << "root cannot act as another user here";
     PutFile(folder / "old.csv", kOldContent);
     fs::permissions(folder, fs::perms(0555));
     full.Fill();

@@ -276,6 +276,7 @@ private slots:
     QString message;
     {
       const glimbo::testing::AsOtherUser nobody;
+      if (!nobody.Acting()) QSKIP("root cannot act as another user here");
       try {
         glimbo::exporting::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), Path("ro/new.bmp"));
       } catch (const glimbo::stats::GlimboError& error) {

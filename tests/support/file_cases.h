@@ -63,8 +63,13 @@ public:
     if (active_) {
       ::setfsgid(kNobody);
       ::setfsuid(kNobody);
+      // setfsuid answers with the previous value, so a second call tells
+      // whether the first one took (a container may forbid it).
+      acting_ = static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
     }
   }
+  // False where root could not become `nobody` for its file work.
+  bool Acting() const { return !active_ || acting_; }
   ~AsOtherUser() {
     if (active_) {
       ::setfsuid(0);
@@ -76,6 +81,7 @@ public:
 
 private:
   bool active_;
+  bool acting_ = false;
 };
 
 // A file system with no room left: a small tmpfs whose last free block is
@@ -241,7 +247,10 @@ inline CaseResult RunFileCase(const FileCase& scene, const fs::path& folder, con
   if (scene.needs == Needs::OtherUser && ::geteuid() == 0)
     ::chown(folder.c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
   std::optional<AsOtherUser> other;
-  if (scene.needs == Needs::OtherUser) other.emplace();
+  if (scene.needs == Needs::OtherUser) {
+    other.emplace();
+    if (!other->Acting()) return {"root cannot act as another user here", {}};
+  }
 
   const fs::path target = scene.arrange(folder);
   if (full) full->Fill();
