@@ -15,6 +15,7 @@
 #include "stats/locale_separator.h"
 #include "ui/error_box.h"
 #include "view/gl_view.h"
+#include "view/viewing.h"
 
 namespace glimbo::ui {
 
@@ -24,7 +25,7 @@ void BuildForm1Layout(TForm1& form);
 
 namespace {
 
-constexpr QSize kClientSize(782, 555);
+constexpr QSize kClientSize(glimbo::view::kClientWidth, glimbo::view::kClientHeight);
 constexpr int kRotationStepMs = 50;
 
 // "MS Sans Serif" is not on a Linux desktop; Liberation Sans has the same

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "export/picture_type.h"
+
 namespace glimbo::cli {
 namespace {
 
@@ -14,6 +16,17 @@ constexpr FieldOption kFieldOptions[] = {
     {"--multiplier", stats::Field::Edit1}, {"--seed", stats::Field::Edit2},  {"--points", stats::Field::Edit3},
     {"--sigma", stats::Field::Edit10},     {"--bins", stats::Field::Edit11}, {"--ci", stats::Field::Edit18},
 };
+
+constexpr int kMaxTurns = 1000000;
+
+int Turns(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 7 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int turns = digits ? std::stoi(text) : -1;
+  if (turns < 0 || turns > kMaxTurns)
+    throw std::invalid_argument("--turns takes a whole number from 0 to 1000000, not '" + text + "'");
+  return turns;
+}
 
 int LawIndex(const std::string& law) {
   if (law == "uniform") return stats::kUniformIndex;
@@ -48,17 +61,32 @@ decimal separator of the locale (or of --decimal-separator):
                       (scatter, values after the rescale) or x,z (histogram,
                       values as generated), 9 significant digits
   --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
+  --picture FILE      draw the picture the window's view shows after
+                      "Пересчитать" with these fields: the point cloud or the
+                      bar chart, with the window's drawing, projection, light
+                      and shading, 782 x 555 pixels (the view's frame, without
+                      the panels over it). Its viewport is the one of a window
+                      without a frame (outer size = client size 782 x 555, as
+                      on an X server without a window manager). The name's
+                      ending chooses the type: .bmp (as the window's
+                      screenshot) or .png. Needs no display; drawn in software
+                      by Mesa through EGL.
+  --turns N           with --picture: first turn the scene by N rotation steps
+                      of the window's "Вращать" (a whole number, 0 to 1000000;
+                      default 0)
   --help              show this text and exit
   --version           show the program's version and exit
 
-A file is replaced only once it is written whole: a failed write leaves the
+A failed computation writes no file. A file is replaced only once it is
+written whole: a failed write, or a picture that cannot be drawn, leaves the
 file that was there before as it was. FIFOs and devices are written as they
 are.
 
 Exit status: 0 on success; 1 when the computation fails or memory runs out
 (the message goes to stderr as the window's error box shows it, the fields
-are still printed as the failure left them), a file cannot be written or the
-results cannot be written to standard output; 2 for a bad command line.
+are still printed as the failure left them), a file cannot be written, the
+picture cannot be drawn or the results cannot be written to standard output;
+2 for a bad command line.
 )";
 }
 
@@ -81,6 +109,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   } else {
     throw std::invalid_argument("unknown mode '" + args[0] + "'");
   }
+  bool turnsGiven = false;
   for (k = 1; k < args.size(); ++k) {
     const std::string& flag = args[k];
     if (flag == "--help" || flag == "-h") {
@@ -112,10 +141,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (options.mode != Mode::Histogram)
         throw std::invalid_argument("--histograms belongs to the histogram mode");
       options.histogramsFile = value;
+    } else if (flag == "--picture") {
+      if (!exporting::PictureTypeOf(value))
+        throw std::invalid_argument("a picture's name must end in .bmp or .png, not '" + value + "'");
+      options.pictureFile = value;
+    } else if (flag == "--turns") {
+      options.turns = Turns(value);
+      turnsGiven = true;
     } else {
       throw std::invalid_argument("unknown option '" + flag + "'");
     }
   }
+  if (turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
   return options;
 }
 

@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::string> decimalSeparator;
   std::optional<std::string> samplesFile;
   std::optional<std::string> histogramsFile;
+  std::optional<std::string> pictureFile;
+  int turns = 0;  // rotation steps before the picture is drawn
   bool help = false;
   bool version = false;
 };

@@ -6,6 +6,7 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/csv_export.h"
+#include "app/cli/picture_loader.h"
 #include "app/version.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
@@ -35,6 +36,17 @@ void WriteFiles(const Options& options, const stats::SampleStore& store) {
   if (options.histogramsFile) {
     exporting::WriteFileSafely(*options.histogramsFile,
                                [&](exporting::FileSink& sink) { WriteHistograms(store, sink); });
+  }
+  if (options.pictureFile) {
+    // The drawing code and its libraries are loaded only now.
+    const DrawPictureFunction draw = LoadPicturePlugin();
+    PictureJob job;
+    job.store = &store;
+    job.turns = options.turns;
+    job.type = *exporting::PictureTypeOf(*options.pictureFile);
+    std::string bytes, reason;
+    if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);
+    exporting::WriteFileSafely(*options.pictureFile, bytes);
   }
 }
 

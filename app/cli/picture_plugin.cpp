@@ -1,0 +1,52 @@
+// The picture plug-in: the window view's frame drawn without a display.
+#include "app/cli/picture_plugin.h"
+
+#include <QImage>
+#include <exception>
+#include <vector>
+
+#include "export/picture_file.h"
+#include "view/offscreen_frame.h"
+#include "view/picture_frame.h"
+#include "view/viewing.h"
+
+namespace {
+
+bool DrawPicture(const glimbo::cli::PictureJob& job, std::string& bytes, std::string& reason) {
+  // The view fills the client area of a window without a frame, whose outer
+  // size is its client size.
+  const int width = glimbo::view::kClientWidth;
+  const int height = glimbo::view::kClientHeight;
+  std::string why;
+  const auto frame = glimbo::view::OffscreenFrame::Open(width, height, why);
+  if (!frame) {
+    reason = "cannot draw the picture: " + why;
+    return false;
+  }
+  glimbo::view::DrawViewFrame(*job.store, width, height, job.turns);
+  std::vector<uint32_t> pixels = frame->ReadPixels();
+  const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height,
+                     width * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
+  const QByteArray encoded = glimbo::exporting::EncodePicture(image, job.type);
+  if (encoded.isEmpty()) {
+    reason = "cannot encode the picture";
+    return false;
+  }
+  bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+  return true;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool glimbo_draw_picture_v1(
+    const glimbo::cli::PictureJob& job, std::string& bytes, std::string& reason) {
+  try {
+    return DrawPicture(job, bytes, reason);
+  } catch (const std::exception& e) {
+    reason = std::string("cannot draw the picture: ") + e.what();
+    return false;
+  }
+}
+
+// The entry point has the signature glimbo-cli calls it with.
+[[maybe_unused]] constexpr glimbo::cli::DrawPictureFunction kEntryPoint = glimbo_draw_picture_v1;

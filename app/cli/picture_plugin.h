@@ -1,0 +1,32 @@
+// The picture plug-in of glimbo-cli: a shared library with the view's
+// drawing, Mesa's off-screen OpenGL and the picture encoders. glimbo-cli
+// loads it only when a picture is asked for, so that it starts as fast as
+// before and runs where no OpenGL library is installed.
+#pragma once
+
+#include <string>
+
+#include "export/picture_type.h"
+#include "stats/sample_store.h"
+
+namespace glimbo::cli {
+
+struct PictureJob {
+  const stats::SampleStore* store = nullptr;
+  int turns = 0;  // rotation steps before the frame is drawn
+  exporting::PictureType type = exporting::PictureType::Bmp;
+};
+
+// Draws the view's frame for the job and gives the whole file's bytes, or
+// false with the reason the picture could not be drawn. The plug-in is built
+// with glimbo-cli from the same sources, so C++ types cross the boundary;
+// the number in the name changes when this signature does.
+using DrawPictureFunction = bool (*)(const PictureJob& job, std::string& bytes,
+                                     std::string& reason);
+inline constexpr const char* kDrawPictureSymbol = "glimbo_draw_picture_v1";
+
+// The plug-in's file name, beside glimbo-cli in the build tree and in
+// <libdir>/glimbo once installed.
+inline constexpr const char* kPicturePluginFile = "glimbo_picture.so";
+
+}  // namespace glimbo::cli
