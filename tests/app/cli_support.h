@@ -48,14 +48,15 @@ inline std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-// The built executable, as a script runs it; `prefix` goes before it on the
-// shell's line (an environment such as "LC_ALL=C", or "ulimit -v N;"), and
-// `output` replaces the redirection of its standard output to a file (">&-",
+// A program run as a script runs it; `prefix` goes before it on the shell's
+// line (an environment such as "LC_ALL=C", or "ulimit -v N;"), and `output`
+// replaces the redirection of its standard output to a file (">&-",
 // ">/dev/full"), leaving Outcome::out empty.
-inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::path& scratch,
-                             const std::string& prefix = "", const std::string& output = "") {
+inline Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                          const fs::path& scratch, const std::string& prefix = "",
+                          const std::string& output = "") {
   const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-  std::string command = prefix + " " + ShellQuoted(GLIMBO_CLI_PATH);
+  std::string command = prefix + " " + ShellQuoted(program.string());
   for (const std::string& arg : args) command += " " + ShellQuoted(arg);
   command += (output.empty() ? " >" + ShellQuoted(out.string()) : " " + output) + " 2>" + ShellQuoted(err.string());
   const int raw = std::system(("sh -c " + ShellQuoted(command)).c_str());
@@ -63,6 +64,12 @@ inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::pat
   fs::remove(out);
   fs::remove(err);
   return outcome;
+}
+
+// The built executable.
+inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::path& scratch,
+                             const std::string& prefix = "", const std::string& output = "") {
+  return RunProgram(GLIMBO_CLI_PATH, args, scratch, prefix, output);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

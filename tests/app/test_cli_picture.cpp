@@ -1,0 +1,172 @@
+// glimbo-cli's pictures from the built executable and its plug-in, without
+// a display: the files, what a failure leaves, and the plug-in found where
+// the program is installed or missing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/cli/picture_loader.h"
+#include "tests/app/cli_support.h"
+#include "view/viewing.h"
+
+namespace glimbo::cli {
+namespace {
+
+using namespace testing;
+
+// No X server and no Wayland compositor: the picture needs neither.
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
+
+class CliPicture : public TempDir {
+protected:
+  Outcome Picture(const std::vector<std::string>& extra, const fs::path& file,
+                  const fs::path& program = GLIMBO_CLI_PATH) {
+    std::vector<std::string> args = {"histogram", "--decimal-separator", ",", "--x", "rayleigh",
+                                     "--z", "rayleigh", "--picture", file.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(program, args);
+  }
+
+  Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args) {
+    return testing::RunProgram(program, args, dir, kNoDisplay);
+  }
+
+  // Everything left in the folder.
+  std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(CliPicture, BmpAndPngHoldTheSameViewFrameAtTheViewsSize) {
+  const Outcome bmp = Picture({}, dir / "bars.bmp");
+  ASSERT_EQ(bmp.status, 0) << bmp.err;
+  const Outcome png = Picture({}, dir / "bars.PNG");
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(bmp.out, png.out);
+
+  const std::string bytes = ReadWhole(dir / "bars.bmp");
+  ASSERT_GE(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[14]), 40u);  // BITMAPINFOHEADER
+  EXPECT_EQ(ReadWhole(dir / "bars.PNG").substr(1, 3), "PNG");
+
+  const QImage fromBmp = QImage(QString::fromStdString((dir / "bars.bmp").string()));
+  const QImage fromPng = QImage(QString::fromStdString((dir / "bars.PNG").string()));
+  EXPECT_EQ(fromBmp.size(), QSize(view::kClientWidth, view::kClientHeight));
+  EXPECT_EQ(fromBmp.convertToFormat(QImage::Format_RGB32), fromPng.convertToFormat(QImage::Format_RGB32));
+  // Bars lit in the viewport 10 pixels in from the lower left, black beside it.
+  int lit = 0;
+  for (int y = 0; y < fromBmp.height(); ++y)
+    for (int x = 0; x < fromBmp.width(); ++x) {
+      if (qGray(fromBmp.pixel(x, y)) == 0) continue;
+      ++lit;
+      ASSERT_GE(x, 10);
+      ASSERT_LT(x, view::kClientWidth - 300 + 10);
+    }
+  EXPECT_GT(lit, 10000);
+}
+
+TEST_F(CliPicture, TurnsChangeThePictureAndTheSameTurnsRepeatIt) {
+  ASSERT_EQ(Picture({"--turns", "0"}, dir / "t0.png").status, 0);
+  ASSERT_EQ(Picture({"--turns", "20"}, dir / "t20.png").status, 0);
+  ASSERT_EQ(Picture({"--turns", "20"}, dir / "again.png").status, 0);
+  EXPECT_NE(ReadWhole(dir / "t0.png"), ReadWhole(dir / "t20.png"));
+  EXPECT_EQ(ReadWhole(dir / "t20.png"), ReadWhole(dir / "again.png"));
+}
+
+TEST_F(CliPicture, AFailedComputationWritesNoPictureAndKeepsAnOldOne) {
+  const Outcome fresh = Picture({"--bins", "1,5"}, dir / "new.png");
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_EQ(fresh.err, "'1,5' is not a valid integer value.\n");
+  EXPECT_FALSE(fs::exists(dir / "new.png"));
+
+  std::ofstream(dir / "old.bmp") << "an older picture";
+  EXPECT_EQ(Picture({"--seed", "x"}, dir / "old.bmp").status, 1);
+  EXPECT_EQ(ReadWhole(dir / "old.bmp"), "an older picture");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"old.bmp"}));
+}
+
+TEST_F(CliPicture, AFileThatCannotBeWrittenGivesItsReasonAndLeavesNothing) {
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  fs::create_directory(dir / "folder.png");
+  struct Case {
+    fs::path path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "missing" / "p.png", "No such file or directory"},
+      {dir / "plain" / "p.png", "Not a directory"},
+      {dir / "folder.png", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Picture({}, c.path);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.err, "glimbo-cli: Cannot write file \"" + c.path.string() + "\": " + c.reason + "\n");
+    EXPECT_FALSE(r.out.empty());  // the fields are printed before the picture
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "plain"}));
+  EXPECT_TRUE(fs::is_empty(dir / "folder.png"));
+}
+
+TEST_F(CliPicture, AnOldPictureIsReplacedWhole) {
+  std::ofstream(dir / "p.bmp") << std::string(5000000, 'x');
+  ASSERT_EQ(Picture({}, dir / "p.bmp").status, 0);
+  const std::string bytes = ReadWhole(dir / "p.bmp");
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  // 24-bit rows padded to whole 32-bit words.
+  const std::size_t row = (view::kClientWidth * 24 + 31) / 32 * 4;
+  EXPECT_EQ(bytes.size(), 54 + row * view::kClientHeight);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"p.bmp"}));
+}
+
+// The installed layout: glimbo-cli in bin, the plug-in where the program
+// looks for it first; and a glimbo-cli without its plug-in.
+TEST_F(CliPicture, ThePluginIsFoundWhereItIsInstalledAndItsAbsenceIsReported) {
+  const fs::path built(GLIMBO_CLI_PATH);
+  const fs::path bin = dir / "usr" / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(built, bin / "glimbo-cli");
+  const std::vector<std::string> candidates = PicturePluginCandidates(bin.string());
+  ASSERT_FALSE(candidates.empty());
+
+  const Outcome missing = Picture({}, dir / "p.png", bin / "glimbo-cli");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("glimbo-cli: cannot draw pictures: the picture plug-in is not installed ("),
+            std::string::npos)
+      << missing.err;
+  EXPECT_FALSE(fs::exists(dir / "p.png"));
+  // Without a picture it runs as ever.
+  EXPECT_EQ(RunProgram(bin / "glimbo-cli", {"scatter", "--decimal-separator", ","}).status, 0);
+
+  const fs::path installed(candidates.front());
+  EXPECT_TRUE(installed.string().rfind(dir.string() + "/usr/lib", 0) == 0) << installed;
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(built.parent_path() / kPicturePluginFile, installed);
+  const Outcome found = Picture({}, dir / "p.png", bin / "glimbo-cli");
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(ReadWhole(dir / "p.png").substr(1, 3), "PNG");
+}
+
+// glimbo-cli itself needs no OpenGL, EGL or Qt library to start.
+TEST(CliPictureLinking, TheProgramNeedsNoGraphicsLibrary) {
+  std::FILE* pipe = ::popen(("readelf -d " + ShellQuoted(GLIMBO_CLI_PATH) + " 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string dynamic;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) dynamic += buffer;
+  ::pclose(pipe);
+  if (dynamic.find("NEEDED") == std::string::npos) GTEST_SKIP() << "readelf is not available";
+  for (const char* library : {"libGL", "libEGL", "libOpenGL", "libGLU", "libQt", "libX11"})
+    EXPECT_EQ(dynamic.find(library), std::string::npos) << library << " in\n" << dynamic;
+}
+
+}  // namespace
+}  // namespace glimbo::cli

@@ -1,0 +1,50 @@
+// glimbo-cli's picture options on the command line: what is refused before
+// anything runs, and what --help promises about the picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/cli_support.h"
+#include "view/viewing.h"
+
+namespace glimbo::cli {
+namespace {
+
+using namespace testing;
+
+struct BadLine {
+  std::vector<std::string> args;
+  std::string reason;
+};
+
+TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
+  const BadLine cases[] = {
+      {{"scatter", "--picture", "cloud.jpg"}, "a picture's name must end in .bmp or .png, not 'cloud.jpg'"},
+      {{"scatter", "--picture", "cloud"}, "a picture's name must end in .bmp or .png, not 'cloud'"},
+      {{"scatter", "--turns", "3"}, "--turns belongs to --picture"},
+      {{"scatter", "--picture", "a.png", "--turns", "-1"}, "--turns takes a whole number from 0 to 1000000, not '-1'"},
+      {{"scatter", "--picture", "a.png", "--turns", "2.5"}, "--turns takes a whole number from 0 to 1000000, not '2.5'"},
+      {{"scatter", "--picture", "a.png", "--turns", "1000001"}, "--turns takes a whole number from 0 to 1000000, not '1000001'"},
+      {{"scatter", "--picture", "a.png", "--turns", "99999999999"}, "--turns takes a whole number from 0 to 1000000, not '99999999999'"},
+      {{"scatter", "--picture", "a.png", "--turns", ""}, "--turns takes a whole number from 0 to 1000000, not ''"},
+  };
+  for (const BadLine& line : cases) {
+    const Outcome r = RunCli(line.args);
+    EXPECT_EQ(r.status, 2) << line.reason;
+    EXPECT_EQ(r.err, "glimbo-cli: " + line.reason + "\nTry 'glimbo-cli --help'.\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CliPictureOptions, HelpGivesThePictureSizeAndItsViewport) {
+  const Outcome r = RunCli({"--help"});
+  const std::string size = std::to_string(view::kClientWidth) + " x " + std::to_string(view::kClientHeight);
+  EXPECT_NE(r.out.find("--picture FILE"), std::string::npos);
+  EXPECT_NE(r.out.find("--turns N"), std::string::npos);
+  EXPECT_NE(r.out.find(size + " pixels"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("outer size = client size " + size), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace glimbo::cli
