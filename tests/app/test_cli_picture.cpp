@@ -51,6 +51,7 @@ TEST_F(CliPicture, BmpAndPngHoldTheSameViewFrameAtTheViewsSize) {
   const Outcome png = Picture({}, dir / "bars.PNG");
   ASSERT_EQ(png.status, 0) << png.err;
   EXPECT_EQ(bmp.out, png.out);
+  EXPECT_EQ(bmp.err + png.err, "");
 
   const std::string bytes = ReadWhole(dir / "bars.bmp");
   ASSERT_GE(bytes.size(), 54u);
