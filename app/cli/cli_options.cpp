@@ -61,16 +61,17 @@ decimal separator of the locale (or of --decimal-separator):
                       (scatter, values after the rescale) or x,z (histogram,
                       values as generated), 9 significant digits
   --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
-  --picture FILE      draw the picture the window's view shows after
-                      "Пересчитать" with these fields: the point cloud or the
-                      bar chart, with the window's drawing, projection, light
-                      and shading, 782 x 555 pixels (the view's frame, without
-                      the panels over it). Its viewport is the one of a window
-                      without a frame (outer size = client size 782 x 555, as
-                      on an X server without a window manager). The name's
-                      ending chooses the type: .bmp (as the window's
-                      screenshot) or .png. Needs no display; drawn in software
-                      by Mesa through EGL.
+  --picture FILE      draw the picture a freshly started window's view shows
+                      after "Пересчитать" with these fields: the point cloud
+                      or the bar chart, with the window's drawing, projection,
+                      light and shading, 782 x 555 pixels (the view's frame,
+                      without the panels over it). Its viewport is the one of
+                      a window without a frame (outer size = client size
+                      782 x 555, as on an X server without a window manager;
+                      a window manager's frame makes the window's viewport
+                      larger by the frame). The name's ending chooses the
+                      type: .bmp (as the window's screenshot) or .png. Needs
+                      no display: Mesa draws it in software through EGL.
   --turns N           with --picture: first turn the scene by N rotation steps
                       of the window's "Вращать" (a whole number, 0 to 1000000;
                       default 0)

@@ -2,6 +2,7 @@
 // anything runs, and what --help promises about the picture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,16 @@ TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
 
 TEST(CliPictureOptions, HelpGivesThePictureSizeAndItsViewport) {
   const Outcome r = RunCli({"--help"});
+  // The text as words, whatever its line breaks.
+  std::string words;
+  for (char c : r.out)
+    if (!(std::isspace(static_cast<unsigned char>(c)) && (words.empty() || words.back() == ' ')))
+      words += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
   const std::string size = std::to_string(view::kClientWidth) + " x " + std::to_string(view::kClientHeight);
-  EXPECT_NE(r.out.find("--picture FILE"), std::string::npos);
-  EXPECT_NE(r.out.find("--turns N"), std::string::npos);
-  EXPECT_NE(r.out.find(size + " pixels"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("outer size = client size " + size), std::string::npos) << r.out;
+  EXPECT_NE(words.find("--picture FILE"), std::string::npos);
+  EXPECT_NE(words.find("--turns N"), std::string::npos);
+  EXPECT_NE(words.find(size + " pixels"), std::string::npos) << r.out;
+  EXPECT_NE(words.find("outer size = client size " + size), std::string::npos) << r.out;
 }
 
 }  // namespace
