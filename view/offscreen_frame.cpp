@@ -142,7 +142,8 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::Open(int width, int height, std:
   }
 
   // As the window's view: an RGB texture without alpha and a packed 24-bit
-  // depth, 8-bit stencil buffer, no multisampling.
+  // depth, 8-bit stencil buffer, no multisampling. The depth format shows:
+  // a 16-bit one resolves the near ties of wire and filled bars otherwise.
   glGenTextures(1, &handles->colour);
   glBindTexture(GL_TEXTURE_2D, handles->colour);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -108,6 +108,9 @@ private slots:
     QCOMPARE(picture.size(), window.size());
     // Mesa's llvmpipe draws both, into frame buffers of the same formats
     // (RGB8 colour, 24-bit depth with 8-bit stencil): no pixel may differ.
+    // The depth format matters: with a 16-bit depth buffer some hundred
+    // pixels of the turned bar chart differ, where wire bars and the filled
+    // bars inside them lie at nearly the same depth.
     if (picture != window) QFAIL(qPrintable(Difference(window, picture)));
     QVERIFY2(LitPixels(window) > 1000, "the view drew nothing to compare");
   }
