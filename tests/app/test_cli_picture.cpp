@@ -110,7 +110,7 @@ TEST_F(CliPicture, AFileThatCannotBeWrittenGivesItsReasonAndLeavesNothing) {
   for (const Case& c : cases) {
     const Outcome r = Picture({}, c.path);
     EXPECT_EQ(r.status, 1) << c.path;
-    EXPECT_EQ(r.err, "glimbo-cli: Cannot write file \"" + c.path.string() + "\": " + c.reason + "\n");
+    EXPECT_EQ(r.err, "glimbo-cli: Cannot create file \"" + c.path.string() + "\". " + c.reason + "\n");
     EXPECT_FALSE(r.out.empty());  // the fields are printed before the picture
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.png", "plain"}));
