@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  # glimbo-cli's pictures: Mesa's OpenGL through EGL, without a display.
+  libegl-dev libegl-mesa0
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libegl-dev libegl-mesa0
   xvfb xauth fonts-liberation
   # The Debian package: manual pages from --help, CPack's dependency scan,
   # and the checks of the package and of its desktop files.
