@@ -15,6 +15,7 @@
 #include "view/offscreen_frame.h"
 #include "view/picture_frame.h"
 #include "view/scene_drawing.h"
+#include "view/view_size.h"
 #include "view/viewing.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <QToolButton>
 
 #include "stats/locale_separator.h"
+#include "view/view_size.h"
 #include "ui/error_box.h"
 #include "view/gl_view.h"
-#include "view/viewing.h"
 
 namespace glimbo::ui {
 

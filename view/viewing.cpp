@@ -5,17 +5,12 @@
 
 namespace glimbo::view {
 
-Viewport ViewportFor(int outerWidth, int outerHeight) {
-  return {10, 10, outerWidth - 300, outerHeight - 50};
-}
-
 void SetClearColour() { glClearColor(0, 0, 0, 0); }
 
 void SetViewing(int outerWidth, int outerHeight) {
   // A window narrower than 300 or lower than 50 gives a negative size, which
   // GL refuses; the previous viewport then stays.
-  const Viewport viewport = ViewportFor(outerWidth, outerHeight);
-  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  glViewport(10, 10, outerWidth - 300, outerHeight - 50);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(-100, 100, -100, 100, -100, 100);

@@ -5,18 +5,6 @@
 
 namespace glimbo::view {
 
-// The main window's client size, which the view fills; the window keeps it
-// fixed. Without a window manager's frame it is the outer size as well.
-inline constexpr int kClientWidth = 782;
-inline constexpr int kClientHeight = 555;
-
-// The view's viewport for the window's outer size: 10 pixels in from the
-// lower-left corner of the client area, the outer size less 300 by 50.
-struct Viewport {
-  int x, y, width, height;
-};
-Viewport ViewportFor(int outerWidth, int outerHeight);
-
 // Black with alpha 0.
 void SetClearColour();
 

@@ -8,7 +8,7 @@
 #include "export/picture_file.h"
 #include "view/offscreen_frame.h"
 #include "view/picture_frame.h"
-#include "view/viewing.h"
+#include "view/view_size.h"
 
 namespace {
 

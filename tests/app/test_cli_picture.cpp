@@ -12,7 +12,7 @@
 
 #include "app/cli/picture_loader.h"
 #include "tests/app/cli_support.h"
-#include "view/viewing.h"
+#include "view/view_size.h"
 
 namespace glimbo::cli {
 namespace {

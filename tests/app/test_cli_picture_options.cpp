@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/app/cli_support.h"
-#include "view/viewing.h"
+#include "view/view_size.h"
 
 namespace glimbo::cli {
 namespace {
