@@ -38,7 +38,8 @@ chart of two histograms with the theoretical one over it and a goodness value
 for each axis. The window speaks Russian, as the exercise does.
 
 The command glimbo-cli runs the same computations without a window, prints
-the result fields and writes the samples and histograms as CSV files.")
+the result fields, writes the samples and histograms as CSV files, and draws
+the picture the window shows as a BMP or PNG file without a display.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The package installs into /usr whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -52,6 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: the libraries the two programs link, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# glimbo-cli's pictures: Mesa's EGL and its software renderer, which the EGL
+# library loads by name, so that no library scan finds them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

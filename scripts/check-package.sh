@@ -44,6 +44,8 @@ for f in usr/bin/glimbo usr/bin/glimbo-cli usr/share/applications/glimbo.desktop
          usr/share/doc/glimbo/copyright usr/share/doc/glimbo/changelog.gz; do
   [ -f "$work/root/$f" ] || fail "the package lacks /$f"
 done
+plugin="usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/glimbo/glimbo_picture.so"
+[ -f "$work/root/$plugin" ] || fail "the package lacks /$plugin"
 
 step "desktop-file-validate"
 # Hints count too: the entry must come out of the validator without a remark.
@@ -110,6 +112,17 @@ reference="$reference_dir/app/cli/glimbo-cli"
 if [ -x "$reference" ]; then
   [ "$out" = "$("$reference" scatter --decimal-separator ,)" ] ||
     fail "the installed glimbo-cli and $reference print different figures"
+fi
+
+step "glimbo-cli --picture from /usr/bin without a display"
+picture_args=(histogram --decimal-separator , --x rayleigh --z rayleigh --turns 30)
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/glimbo-cli "${picture_args[@]}" \
+  --picture "$work/bars.png" >/dev/null) || fail "glimbo-cli --picture exited $?"
+[ "$(head -c 4 "$work/bars.png" | tail -c 3)" = "PNG" ] || fail "glimbo-cli --picture wrote no PNG"
+if [ -x "$reference" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY "$reference" "${picture_args[@]}" --picture "$work/reference.png" >/dev/null
+  cmp -s "$work/bars.png" "$work/reference.png" ||
+    fail "the installed glimbo-cli and $reference draw different pictures"
 fi
 
 step "glimbo --version and --help without a display"
