@@ -23,7 +23,9 @@ using glimbo::ui::TForm1;
 
 namespace {
 
-QSize Outer(const TForm1& form) { return form.frameGeometry().size(); }
+probe::Frame Outer(const TForm1& form) {
+  return {form.frameGeometry().size(), form.height(), form.devicePixelRatioF()};
+}
 
 // Lit pixels of a base colour inside and outside the area, counting only
 // the view's free part, not the panels over it.
@@ -34,8 +36,9 @@ struct PixelCount {
 
 PixelCount CountLit(const TForm1& form, const QImage& shot, const QRect& area,
                     const probe::Vec3& base) {
-  const QSize outer = Outer(form);
-  const QRect viewport(10, 10, outer.width() - 300, outer.height() - 50);
+  const QSize outer = Outer(form).outer;
+  const QRect viewport(10, form.height() - (outer.height() - 50) - 10, outer.width() - 300,
+                       outer.height() - 50);
   PixelCount count;
   for (int y = viewport.top(); y <= viewport.bottom(); ++y)
     for (int x = viewport.left(); x <= viewport.right(); ++x) {
