@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../view/desktop.h"
 #include "app/startup.h"
 #include "ui/bevel_panel.h"
 #include "ui/form1.h"
@@ -178,11 +179,16 @@ void Form1Layout::windowFrame() {
   QCOMPARE(form_->size(), QSize(782, 555));
 }
 
+// The outer window, frame included, once the window manager has framed it.
 void Form1Layout::windowIsCentred() {
+  QVERIFY(desktop::WaitUntilFramed(*form_));
   const QRect desktop = form_->screen()->availableGeometry();
-  const QPoint offset = form_->frameGeometry().center() - desktop.center();
-  QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2")
-                                                         .arg(offset.x()).arg(offset.y())));
+  QPoint offset;
+  const bool centred = QTest::qWaitFor([&] {
+    offset = form_->frameGeometry().center() - desktop.center();
+    return offset.manhattanLength() <= 2;
+  });
+  QVERIFY2(centred, qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void Form1Layout::viewFillsClientArea() {
