@@ -14,6 +14,7 @@
 
 #include "stats/locale_separator.h"
 #include "ui/error_box.h"
+#include "ui/message_timer.h"
 #include "view/gl_view.h"
 #include "view/window_frame.h"
 
@@ -50,7 +51,7 @@ TForm1::TForm1(QWidget* parent)
   SetUpWindow();
   SetUpView();
   BuildForm1Layout(*this);
-  Timer1 = new QTimer(this);
+  Timer1 = new MessageTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(kRotationStepMs);
   ConnectHandlers();

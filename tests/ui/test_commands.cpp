@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -15,6 +18,7 @@
 #include "message_box_answer.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
+#include "view/surface_platform.h"
 
 using glimbo::stats::Field;
 using glimbo::stats::List;
@@ -22,6 +26,26 @@ using glimbo::stats::Option;
 using glimbo::ui::TForm1;
 
 namespace {
+
+// A slow frame: presenting takes a while, as it does with many points. The
+// first present after a click is asked for clicks at the point through the
+// X server, so that the click waits in the queue while the frame is drawn.
+struct SlowFrames {
+  static inline void (*realPresent)(glimbo::view::DeviceContext) = nullptr;
+  static inline std::optional<QPoint> clickWhileDrawing;
+
+  static void Present(glimbo::view::DeviceContext dc) {
+    if (clickWhileDrawing) {
+      const QPoint at = *clickWhileDrawing;
+      clickWhileDrawing.reset();
+      QProcess::execute(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QThread::msleep(200);
+    realPresent(dc);
+  }
+};
 
 probe::Frame Outer(const TForm1& form) {
   return {form.frameGeometry().size(), form.height(), form.devicePixelRatioF()};
@@ -177,6 +201,30 @@ private slots:
     QVERIFY(during.has_value());
     QCOMPARE(*during, Qt::WaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  // Input that arrives while a rotation frame is drawn is handled before the
+  // next tick, however slow the frames; the rotation goes on.
+  void clickDuringASlowTickComesBeforeTheNextTick() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+    form_->BitBtn2->click();
+    QStringList log;
+    connect(form_->Timer1, &QTimer::timeout, this, [&log] { log << "tick"; });
+    connect(form_->Button1, &QPushButton::clicked, this, [&log] { log << "click"; });
+    SlowFrames::realPresent = glimbo::view::Platform().SwapBuffers;
+    glimbo::view::Platform().SwapBuffers = SlowFrames::Present;
+    form_->BitBtn1->click();
+    const QPoint reset = form_->Button1->mapToGlobal(form_->Button1->rect().center());
+    for (int round = 0; round < 4; ++round) {
+      QTRY_VERIFY(log.size() > 0 && log.last() == "tick");
+      const qsizetype clickedIn = log.size();
+      SlowFrames::clickWhileDrawing = reset;  // during the next tick
+      QTRY_VERIFY_WITH_TIMEOUT(log.size() >= clickedIn + 3, 10000);
+      QCOMPARE(log.mid(clickedIn, 3), (QStringList{"tick", "click", "tick"}));
+    }
+    QVERIFY(form_->Timer1->isActive());
+    form_->BitBtn1->click();
+    glimbo::view::RestoreDefaultPlatform();
   }
 
 private:
