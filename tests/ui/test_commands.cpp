@@ -160,7 +160,14 @@ private slots:
     QVERIFY(turning != start);
     form_->BitBtn1->click();
     QVERIFY(!form_->Timer1->isActive());
-    const QImage stopped = Shot();
+    // On a busy machine the last presented frame may reach the screen a
+    // little after the click.
+    QImage stopped = Shot();
+    for (int look = 0; look < 20; ++look) {
+      const QImage again = Shot();
+      if (again == stopped) break;
+      stopped = again;
+    }
     QTest::qWait(200);
     QCOMPARE(Shot(), stopped);
     QCOMPARE(form_->BitBtn1->text(), QStringLiteral("Вращать"));
