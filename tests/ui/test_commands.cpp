@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "../view/desktop.h"
 #include "../view/scene_probe.h"
 #include "app/startup.h"
 #include "ui/bevel_panel.h"
@@ -93,6 +94,10 @@ private slots:
     form_->SetDecimalSeparator(",");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
+    // The view takes the frame that the window manager gives the window
+    // after it shows; on a busy machine that can come late.
+    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
     QVERIFY(form_->View()->Bound());
   }
