@@ -87,7 +87,12 @@ QRect ProjectedCube(const TForm1& form) {
 class CommandsTest : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
+  void initTestCase() {
+    glimbo::app::PrepareApplication(*qApp);
+    // The window is active under a window manager: a blinking caret in the
+    // focused field would make two pictures of the same frame differ.
+    QApplication::setCursorFlashTime(0);
+  }
 
   void init() {
     form_ = glimbo::app::CreateWindows();
@@ -165,14 +170,7 @@ private slots:
     QVERIFY(turning != start);
     form_->BitBtn1->click();
     QVERIFY(!form_->Timer1->isActive());
-    // On a busy machine the last presented frame may reach the screen a
-    // little after the click.
-    QImage stopped = Shot();
-    for (int look = 0; look < 20; ++look) {
-      const QImage again = Shot();
-      if (again == stopped) break;
-      stopped = again;
-    }
+    const QImage stopped = Shot();
     QTest::qWait(200);
     QCOMPARE(Shot(), stopped);
     QCOMPARE(form_->BitBtn1->text(), QStringLiteral("Вращать"));

@@ -29,7 +29,12 @@ int Device(int windowPixels, double ratio) { return int(std::lround(windowPixels
 class RealWindow : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
+  void initTestCase() {
+    glimbo::app::PrepareApplication(*qApp);
+    // A blinking caret in the focused field would make two pictures of the
+    // same frame differ.
+    QApplication::setCursorFlashTime(0);
+  }
 
   void init() {
     form_ = glimbo::app::CreateWindows();
