@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/disk_traces.h"
 #include "app/float_control.h"
 #include "app/glimbo_application.h"
 #include "app/startup.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // --help and --version answer before any window or display is needed.
   if (const auto status = glimbo::app::AnswerCommandLine(argc, argv, std::cout, std::cerr))
     return *status;
+  glimbo::app::KeepNoFilesBehind();
 
   // Qt sees only the program's name: none of its own options apply here.
   int qtArgc = argc > 0 ? 1 : 0;

@@ -4,13 +4,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTranslator>
 
 #include "app/version.h"
 #include "assets/asset_paths.h"
 #include "ui/about_box.h"
+#include "ui/classic_style.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
 
@@ -37,10 +36,9 @@ void PrepareApplication(QApplication& application) {
   QApplication::setWindowIcon(QIcon(QString::fromLatin1(assets::kProgramIcon)));
   // The classic, unthemed look of the controls, in its own colours (the
   // grey button face and its bevel shades) rather than the desktop theme's.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-    QApplication::setStyle(classic);
-    QApplication::setPalette(classic->standardPalette());
-  }
+  auto* classic = new ui::ClassicStyle;
+  QApplication::setStyle(classic);
+  QApplication::setPalette(classic->standardPalette());
   LoadQtTranslation(application);
 }
 

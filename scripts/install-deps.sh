@@ -10,10 +10,14 @@ packages=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libxcb1-dev
   xvfb xauth fonts-liberation
+  # The window tests on a desktop with a window manager, driven and read
+  # through the X server.
+  openbox x11-utils xdotool
   # The Debian package: manual pages from --help, CPack's dependency scan,
   # and the checks of the package and of its desktop files.
-  help2man file lintian desktop-file-utils appstream man-db xdotool x11-utils
+  help2man file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

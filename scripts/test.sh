@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Installs what Glimbo needs, builds it and runs every test: the whole suite
-# under a virtual X server (the window tests need one), then the engine and
-# command-line tests again with the address and undefined-behaviour sanitizers,
-# and last the Debian package (scripts/check-package.sh).
+# on a virtual X server managed by the openbox window manager, as on a
+# user's desktop, with the tests labelled "scaled" once more on a screen
+# scaled to 200 %; the tests labelled "bare_display" on an X server of their
+# own without a window manager; then the engine and command-line tests again
+# with the address and undefined-behaviour sanitizers, and last the Debian
+# package (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+# Large enough for the main window at scale 2 (1564 x 1110 and its frame).
+screen="-screen 0 1920x1400x24"
+
 bash scripts/build.sh build
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2)
+(cd build && xvfb-run -a -s "$screen" ../scripts/with-openbox.sh bash -c '
+  ctest --output-on-failure -j2 -LE bare_display &&
+  QT_SCALE_FACTOR=2 ctest --output-on-failure -L scaled')
+(cd build && xvfb-run -a -s "$screen" ctest --output-on-failure -L bare_display)
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

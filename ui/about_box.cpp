@@ -13,6 +13,7 @@
 #include "assets/asset_paths.h"
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
+#include "view/window_frame.h"
 
 namespace glimbo::ui {
 
@@ -53,6 +54,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("О программе"));
   setModal(false);
   setFixedSize(418, 289);
+  glimbo::view::KeepCloseBoxOnlyFrame(*this);
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
   // Only the window's own colour is black; the memo and the button keep
   // their usual colours because they draw with other roles.
@@ -112,19 +114,33 @@ void TAboutBox::BuildButton() {
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
+// A minimised window is restored where it was; a hidden one reappears
+// where it was hidden.
 void TAboutBox::ShowAbout() {
   if (!shownBefore_) CentreOnDesktop();
   shownBefore_ = true;
-  show();  // a hidden window reappears where it was hidden
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
   raise();
   activateWindow();
 }
 
+// The outer window, frame included, is centred; the frame arrives from the
+// window manager after the first showing, which centres the window again.
 void TAboutBox::CentreOnDesktop() {
   const QScreen* screen = QApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QRect desktop = screen->availableGeometry();
-  move(desktop.center() - rect().center());
+  QRect outer = frameGeometry();
+  outer.moveCenter(screen->availableGeometry().center());
+  move(outer.topLeft());
+}
+
+void TAboutBox::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (shownBefore_ && !centredInFrame_ && frameGeometry().size() != size()) {
+    centredInFrame_ = true;
+    CentreOnDesktop();
+  }
 }
 
 void TAboutBox::OKButtonClick() { hide(); }

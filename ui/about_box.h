@@ -37,6 +37,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   // The text keeps Enter to itself, so it never reaches the default button.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
 private:
   void BuildPanel();
@@ -45,6 +46,7 @@ private:
   void CentreOnDesktop();
 
   bool shownBefore_ = false;
+  bool centredInFrame_ = false;
 };
 
 // The one about window, created hidden at start-up.

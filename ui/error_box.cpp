@@ -3,15 +3,15 @@
 #include <exception>
 #include <new>
 
-#include <QMessageBox>
-
 #include "stats/errors.h"
+#include "view/window_frame.h"
 
 namespace glimbo::ui {
 
 void ShowErrorBox(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                  QString::fromStdString(stats::ErrorBoxText(message)), QMessageBox::Ok);
+  glimbo::view::CaptionedMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                                        QString::fromStdString(stats::ErrorBoxText(message)),
+                                        QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }

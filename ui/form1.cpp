@@ -15,7 +15,9 @@
 #include "stats/locale_separator.h"
 #include "view/view_size.h"
 #include "ui/error_box.h"
+#include "ui/message_timer.h"
 #include "view/gl_view.h"
+#include "view/window_frame.h"
 
 namespace glimbo::ui {
 
@@ -50,7 +52,7 @@ TForm1::TForm1(QWidget* parent)
   SetUpWindow();
   SetUpView();
   BuildForm1Layout(*this);
-  Timer1 = new QTimer(this);
+  Timer1 = new MessageTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(kRotationStepMs);
   ConnectHandlers();
@@ -71,6 +73,7 @@ void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
+  glimbo::view::KeepCloseBoxOnlyFrame(*this);
   setFont(WindowFont());
   CentreOnScreen();
 }
@@ -87,11 +90,23 @@ void TForm1::SetUpView() {
   view_->setPalette(black);
 }
 
+// The outer window, frame included, is centred. A window manager frames the
+// window only once it shows, so the window is centred again when its frame
+// first arrives.
 void TForm1::CentreOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QRect desktop = screen->availableGeometry();
-  move(desktop.center() - QPoint(width() / 2, height() / 2));
+  QRect outer = frameGeometry();
+  outer.moveCenter(screen->availableGeometry().center());
+  move(outer.topLeft());
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!centredInFrame_ && frameGeometry().size() != size()) {
+    centredInFrame_ = true;
+    CentreOnScreen();
+  }
 }
 
 template <typename Sender, typename Signal>

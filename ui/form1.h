@@ -111,6 +111,7 @@ protected:
   void FormClose();
 
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,6 +132,7 @@ private:
   // Made at the first screenshot unless a test has set one.
   std::shared_ptr<glimbo::exporting::FileChooser> SavePictureDialog1;
   QString pictureFileName_ = glimbo::exporting::kInitialPictureName;
+  bool centredInFrame_ = false;
 
   friend void BuildForm1Layout(TForm1& form);
 };

@@ -17,6 +17,7 @@
 #include "ui/bevel_panel.h"
 #include "stats/result_fields.h"
 #include "ui/option_button.h"
+#include "ui/result_field.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
@@ -285,8 +286,10 @@ public:
   void BuildEdits(std::array<QLineEdit*, glimbo::stats::kFieldCount>& fields) {
     for (const EditRow& row : kEdits) {
       const glimbo::stats::FieldInfo& info = glimbo::stats::InfoOf(row.field);
-      auto* edit = Place(new QLineEdit(Utf8(info.defaultText), Parent(row.host)), info.name, row.box);
-      edit->setReadOnly(!info.isInput);  // results can be selected and copied
+      // Results can be selected and copied, not typed into.
+      QLineEdit* edit = info.isInput ? new QLineEdit(Parent(row.host)) : new ResultField(Parent(row.host));
+      Place(edit, info.name, row.box);
+      edit->setText(Utf8(info.defaultText));
       // A result field names what it holds, for screen readers.
       if (!info.isInput) edit->setAccessibleName(Utf8(stats::ResultCaption(row.field).c_str()));
       edit->setCursorPosition(0);

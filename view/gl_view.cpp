@@ -2,9 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <QEvent>
+
 #include "view/pixel_format.h"
 #include "view/scene_drawing.h"
-#include "view/viewing.h"
 
 namespace glimbo::view {
 
@@ -34,9 +35,10 @@ bool GlView::MakeCurrent() {
 }
 
 void GlView::RestoreViewport() {
-  glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
+// Frame and caption included, in window pixels.
 QSize GlView::OuterSize() const { return window()->frameGeometry().size(); }
 
 // Qt makes the widget's context on first show and calls this with it
@@ -51,6 +53,10 @@ void GlView::initializeGL() {
     return;
   }
   creationPending_ = true;
+  if (!watchingWindow_) {
+    window()->installEventFilter(this);
+    watchingWindow_ = true;
+  }
 }
 
 // The rest of creation, once the frame buffer exists: the first frame is
@@ -60,8 +66,10 @@ void GlView::FinishCreation() {
   creationPending_ = false;
   SetClearColour();
   const QSize outer = OuterSize();
+  framed_ = outer != window()->size();
   FormResize(outer.width(), outer.height());
   if (MakeCurrent()) SwitchOnLighting();
+  onlyFirstFrame_ = true;
 }
 
 // The resize that arrives with the new context is the one creation runs;
@@ -71,7 +79,12 @@ void GlView::resizeGL(int, int) {
     FinishCreation();
     return;
   }
+  FollowOuterSize();
+}
+
+void GlView::FollowOuterSize() {
   const QSize outer = OuterSize();
+  if (outer != window()->size()) framed_ = true;
   FormResize(outer.width(), outer.height());
 }
 
@@ -83,20 +96,64 @@ void GlView::paintGL() {
   if (Bound()) RestoreViewport();
 }
 
+bool GlView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::Move) FollowFrame();
+  return QOpenGLWidget::eventFilter(watched, event);
+}
+
+// A window manager frames the window only after it first shows, and may
+// give it another frame later (another theme): the outer size changes while
+// the client area keeps its size, so no resize reaches the view. The frame
+// that arrives first completes the start-up's viewport; a later change of
+// the frame is a resize of the outer size like any other.
+void GlView::FollowFrame() {
+  if (!Bound() || window()->size() != viewedClient_) return;  // a resize follows
+  const QSize outer = OuterSize();
+  if (outer == viewedOuter_) return;
+  if (framed_) {
+    FormResize(outer.width(), outer.height());
+    return;
+  }
+  framed_ = true;
+  if (!MakeCurrent()) return;
+  viewport_ = SetViewport(ViewportFor(outer.width(), outer.height(), devicePixelRatioF()));
+  viewedOuter_ = outer;
+  TakeFirstFrame();
+}
+
+// The start-up's frame drawn again in the viewport that the window's frame
+// completed: unlit as long as it is still the only frame, and with no
+// orientation saved, so the stack stays as creation left it.
+void GlView::TakeFirstFrame() {
+  if (onlyFirstFrame_) {
+    BeginUnlitFrame();
+    RedrawCurrentView();
+    EndUnlitFrame();
+    onlyFirstFrame_ = true;
+  } else {
+    RedrawCurrentView();
+  }
+  Present();
+}
+
 void GlView::FormResize(int outerWidth, int outerHeight) {
   if (!Bound() || !Platform().MakeCurrent(DC, RC)) return;
-  SetViewing(outerWidth, outerHeight);
-  // Keep what GL accepted: a refused viewport leaves the previous one.
-  glGetIntegerv(GL_VIEWPORT, viewport_.data());
+  // The frame buffer has device pixels: on a scaled screen the viewport is
+  // scaled with the window.
+  viewport_ = SetViewing(outerWidth, outerHeight, devicePixelRatioF());
+  viewedOuter_ = QSize(outerWidth, outerHeight);
+  viewedClient_ = window()->size();
   RedrawCurrentView();
   Present();
 }
 
 void GlView::DrawScatter() {
+  onlyFirstFrame_ = false;
   if (MakeCurrent()) glimbo::view::DrawScatter(store_);
 }
 
 void GlView::DrawHistogram() {
+  onlyFirstFrame_ = false;
   if (MakeCurrent()) glimbo::view::DrawHistogram(store_);
 }
 

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <QOpenGLWidget>
-#include <array>
 
 #include "stats/sample_store.h"
 #include "view/surface_platform.h"
+#include "view/viewing.h"
 
 namespace glimbo::view {
 
@@ -38,23 +38,33 @@ public:
   // Back to the saved orientation, which stays saved.
   void ResetOrientation();
 
-  // Viewport and projection for the window's outer size, one more saved
-  // orientation, the current view redrawn and presented. The view runs it
-  // itself whenever its size changes.
+  // Viewport and projection for the window's outer size (in window pixels),
+  // one more saved orientation, the current view redrawn and presented. The
+  // view runs it itself whenever the outer size of its window changes.
   void FormResize(int outerWidth, int outerHeight);
   // Releases the context and the surface; later calls release nothing more.
   void FormClose();
 
   // Entries on GL's model-view stack; 0 while unbound.
   int ModelViewStackDepth();
+  // The viewport in force, in frame-buffer pixels.
+  Viewport CurrentViewport() const { return viewport_; }
+  // The outer size the viewport was last made from.
+  QSize ViewedOuterSize() const { return viewedOuter_; }
 
 protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
+  // Watches the window for a frame that changes while the client area keeps
+  // its size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void FinishCreation();
+  void FollowOuterSize();
+  void FollowFrame();
+  void TakeFirstFrame();
   bool MakeCurrent();
   void RestoreViewport();
   QSize OuterSize() const;
@@ -66,7 +76,16 @@ private:
   // wait for the widget's frame buffer, which Qt makes after initializeGL.
   bool creationPending_ = false;
   // Qt resets the viewport before each paint; the view's own is put back.
-  std::array<int, 4> viewport_{};
+  Viewport viewport_;
+  // The window's outer and client sizes when the viewport was made.
+  QSize viewedOuter_;
+  QSize viewedClient_;
+  // The window manager has framed the window (its outer size exceeds the
+  // client size); until then the frame is still to come.
+  bool framed_ = false;
+  // Only the start-up's frame has been drawn so far.
+  bool onlyFirstFrame_ = false;
+  bool watchingWindow_ = false;
 };
 
 }  // namespace glimbo::view

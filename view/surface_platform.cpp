@@ -1,10 +1,11 @@
 #include "view/surface_platform.h"
 
-#include <QMessageBox>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QString>
 #include <QSurfaceFormat>
+
+#include "view/window_frame.h"
 
 namespace glimbo::view {
 namespace {
@@ -83,8 +84,8 @@ void DropContext(RenderingContext) {}
 void GiveSurfaceBack(QOpenGLWidget&, DeviceContext) {}
 
 void ShowErrorBox(const char* text, const char* caption) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
-                  QMessageBox::Ok);
+  CaptionedMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
+                          QMessageBox::Ok);
   box.exec();
 }
 

@@ -6,3 +6,11 @@ add_test(NAME ui_commands COMMAND test_commands)
 
 add_executable(view_screenshots view_screenshots.cpp)
 target_link_libraries(view_screenshots PRIVATE glimbo_startup Qt6::Test)
+
+# The real window at the screen's scale; the suite runs it once more with
+# QT_SCALE_FACTOR=2 (label "scaled").
+add_executable(test_real_window test_real_window.cpp)
+target_include_directories(test_real_window PRIVATE ${PROJECT_SOURCE_DIR}/tests/export)
+target_link_libraries(test_real_window PRIVATE glimbo_startup Qt6::Test)
+add_test(NAME ui_real_window COMMAND test_real_window)
+set_tests_properties(ui_real_window PROPERTIES LABELS scaled)

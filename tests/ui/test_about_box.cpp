@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "../view/desktop.h"
 #include "ui/about_box.h"
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
@@ -108,9 +109,12 @@ private slots:
 
   void firstShowingCentresLaterOnesKeepPlaceAndScroll() {
     ShowAndWait();
+    // The outer window, frame included, is centred once the window manager
+    // has framed it.
+    QVERIFY(desktop::WaitUntilFramed(*box_));
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(box_->geometry().center().x() - desktop.center().x()) <= 1);
-    QVERIFY(qAbs(box_->geometry().center().y() - desktop.center().y()) <= 1);
+    QTRY_VERIFY(qAbs(box_->frameGeometry().center().x() - desktop.center().x()) <= 1);
+    QTRY_VERIFY(qAbs(box_->frameGeometry().center().y() - desktop.center().y()) <= 1);
     QCOMPARE(QApplication::focusWidget(), box_->Memo1);  // focus in the text
 
     box_->move(30, 40);

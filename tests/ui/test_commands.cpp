@@ -6,15 +6,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
+#include "../view/desktop.h"
 #include "../view/scene_probe.h"
 #include "app/startup.h"
 #include "ui/bevel_panel.h"
 #include "message_box_answer.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
+#include "view/surface_platform.h"
 
 using glimbo::stats::Field;
 using glimbo::stats::List;
@@ -23,7 +28,29 @@ using glimbo::ui::TForm1;
 
 namespace {
 
-QSize Outer(const TForm1& form) { return form.frameGeometry().size(); }
+// A slow frame: presenting takes a while, as it does with many points. The
+// first present after a click is asked for clicks at the point through the
+// X server, so that the click waits in the queue while the frame is drawn.
+struct SlowFrames {
+  static inline void (*realPresent)(glimbo::view::DeviceContext) = nullptr;
+  static inline std::optional<QPoint> clickWhileDrawing;
+
+  static void Present(glimbo::view::DeviceContext dc) {
+    if (clickWhileDrawing) {
+      const QPoint at = *clickWhileDrawing;
+      clickWhileDrawing.reset();
+      QProcess::execute(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QThread::msleep(200);
+    realPresent(dc);
+  }
+};
+
+probe::Frame Outer(const TForm1& form) {
+  return {form.frameGeometry().size(), form.height(), form.devicePixelRatioF()};
+}
 
 // Lit pixels of a base colour inside and outside the area, counting only
 // the view's free part, not the panels over it.
@@ -34,8 +61,9 @@ struct PixelCount {
 
 PixelCount CountLit(const TForm1& form, const QImage& shot, const QRect& area,
                     const probe::Vec3& base) {
-  const QSize outer = Outer(form);
-  const QRect viewport(10, 10, outer.width() - 300, outer.height() - 50);
+  const QSize outer = Outer(form).outer;
+  const QRect viewport(10, form.height() - (outer.height() - 50) - 10, outer.width() - 300,
+                       outer.height() - 50);
   PixelCount count;
   for (int y = viewport.top(); y <= viewport.bottom(); ++y)
     for (int x = viewport.left(); x <= viewport.right(); ++x) {
@@ -59,13 +87,22 @@ QRect ProjectedCube(const TForm1& form) {
 class CommandsTest : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
+  void initTestCase() {
+    glimbo::app::PrepareApplication(*qApp);
+    // The window is active under a window manager: a blinking caret in the
+    // focused field would make two pictures of the same frame differ.
+    QApplication::setCursorFlashTime(0);
+  }
 
   void init() {
     form_ = glimbo::app::CreateWindows();
     form_->SetDecimalSeparator(",");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
+    // The view takes the frame that the window manager gives the window
+    // after it shows; on a busy machine that can come late.
+    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
     QVERIFY(form_->View()->Bound());
   }
@@ -174,6 +211,30 @@ private slots:
     QVERIFY(during.has_value());
     QCOMPARE(*during, Qt::WaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  // Input that arrives while a rotation frame is drawn is handled before the
+  // next tick, however slow the frames; the rotation goes on.
+  void clickDuringASlowTickComesBeforeTheNextTick() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
+    form_->BitBtn2->click();
+    QStringList log;
+    connect(form_->Timer1, &QTimer::timeout, this, [&log] { log << "tick"; });
+    connect(form_->Button1, &QPushButton::clicked, this, [&log] { log << "click"; });
+    SlowFrames::realPresent = glimbo::view::Platform().SwapBuffers;
+    glimbo::view::Platform().SwapBuffers = SlowFrames::Present;
+    form_->BitBtn1->click();
+    const QPoint reset = form_->Button1->mapToGlobal(form_->Button1->rect().center());
+    for (int round = 0; round < 4; ++round) {
+      QTRY_VERIFY(log.size() > 0 && log.last() == "tick");
+      const qsizetype clickedIn = log.size();
+      SlowFrames::clickWhileDrawing = reset;  // during the next tick
+      QTRY_VERIFY_WITH_TIMEOUT(log.size() >= clickedIn + 3, 10000);
+      QCOMPARE(log.mid(clickedIn, 3), (QStringList{"tick", "click", "tick"}));
+    }
+    QVERIFY(form_->Timer1->isActive());
+    form_->BitBtn1->click();
+    glimbo::view::RestoreDefaultPlatform();
   }
 
 private:

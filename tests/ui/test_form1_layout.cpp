@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../view/desktop.h"
 #include "app/startup.h"
 #include "ui/bevel_panel.h"
 #include "ui/form1.h"
@@ -145,6 +146,8 @@ private slots:
   void glyphs();
   void tabOrder();
   void tabOrderSkipsUncheckedOption();
+  void emptyResultFieldShowsTheFocus();
+  void focusFrameKeepsClearOfTheCaption();
 
 private:
   TForm1* form_ = nullptr;
@@ -178,11 +181,16 @@ void Form1Layout::windowFrame() {
   QCOMPARE(form_->size(), QSize(782, 555));
 }
 
+// The outer window, frame included, once the window manager has framed it.
 void Form1Layout::windowIsCentred() {
+  QVERIFY(desktop::WaitUntilFramed(*form_));
   const QRect desktop = form_->screen()->availableGeometry();
-  const QPoint offset = form_->frameGeometry().center() - desktop.center();
-  QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2")
-                                                         .arg(offset.x()).arg(offset.y())));
+  QPoint offset;
+  const bool centred = QTest::qWaitFor([&] {
+    offset = form_->frameGeometry().center() - desktop.center();
+    return offset.manhattanLength() <= 2;
+  });
+  QVERIFY2(centred, qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void Form1Layout::viewFillsClientArea() {
@@ -390,6 +398,47 @@ void Form1Layout::tabOrderSkipsUncheckedOption() {
   QCOMPARE(FocusName(), QStringLiteral("Edit11"));
   form_->RadioButton1->click();
   form_->Edit1->setFocus();
+}
+
+// Tab into an empty read-only field shows where the focus is, as a caret.
+void Form1Layout::emptyResultFieldShowsTheFocus() {
+  QVERIFY(form_->Edit4->text().isEmpty());
+  form_->Edit18->setFocus();
+  const QImage unfocused = form_->Edit4->grab().toImage();
+  QTest::keyClick(form_->Edit18, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form_->Edit4);
+  QVERIFY(form_->Edit4->grab().toImage() != unfocused);
+  form_->Edit1->setFocus();
+}
+
+// The dotted focus frame of "Сброс" runs round its caption, not through or
+// against its letters: no pixel that the focus changes lies within the
+// caption's ink or the pixel column beside it.
+void Form1Layout::focusFrameKeepsClearOfTheCaption() {
+  QPushButton* reset = form_->Button1;
+  form_->Edit1->setFocus();
+  const QImage unfocused = reset->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  reset->setFocus(Qt::TabFocusReason);
+  const QImage focused = reset->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  form_->Edit1->setFocus();
+
+  QRect ink;
+  const QRect inside = unfocused.rect().adjusted(3, 3, -3, -3);
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (qGray(unfocused.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  QVERIFY(ink.width() > 20);  // the caption is there
+  ink.adjust(-1, 0, 1, 0);
+  int changed = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x)
+      if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+        ++changed;
+        QVERIFY2(!ink.contains(x, y), qPrintable(QStringLiteral("frame at %1,%2 inside the caption %3,%4 %5x%6")
+                                                       .arg(x).arg(y).arg(ink.x()).arg(ink.y())
+                                                       .arg(ink.width()).arg(ink.height())));
+      }
+  QVERIFY(changed > 0);  // the focus shows
 }
 
 // With GLIMBO_SCREENSHOT=<file.png> the window as started is saved as a picture.

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../view/desktop.h"
 #include "app/startup.h"
 #include "message_box_answer.h"
 #include "scripted_chooser.h"
@@ -43,6 +44,7 @@ private slots:
     form_->SetSavePictureDialog(chooser_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QVERIFY(desktop::WaitUntilFramed(*form_));
   }
 
   void cleanup() {

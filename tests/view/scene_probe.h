@@ -50,15 +50,30 @@ inline Mat3 AfterSteps(int steps) {
   return m;
 }
 
-// The pixel of the window's picture (origin top left) on which a scene point
-// lands: viewport 10 pixels in from the lower left, outer size less 300 by
-// 50, x and y in [-100, 100] across it.
-inline QPoint PixelOf(const Vec3& scene, const Mat3& orientation, QSize outer) {
+// What places the view's frame in the window's picture: the window's outer
+// size (frame and caption included), its client height, and the device
+// pixels per window pixel. Without a window manager the outer size is the
+// client size.
+struct Frame {
+  Frame(QSize outerSize) : outer(outerSize), clientHeight(outerSize.height()) {}
+  Frame(QSize outerSize, int client, double pixelRatio)
+      : outer(outerSize), clientHeight(client), ratio(pixelRatio) {}
+  QSize outer;
+  int clientHeight;
+  double ratio = 1;
+};
+
+// The pixel of the window's picture (origin top left, device pixels) on
+// which a scene point lands: viewport 10 pixels in from the lower left of
+// the client area, outer size less 300 by 50, x and y in [-100, 100] across
+// it.
+inline QPoint PixelOf(const Vec3& scene, const Mat3& orientation, const Frame& frame) {
   const Vec3 eye = Apply(orientation, scene);
-  const double width = outer.width() - 300, height = outer.height() - 50;
-  const double glX = 10 + (eye[0] / 100 + 1) * width / 2;
-  const double glY = 10 + (eye[1] / 100 + 1) * height / 2;
-  return QPoint(int(std::floor(glX)), outer.height() - 1 - int(std::floor(glY)));
+  const double width = frame.outer.width() - 300, height = frame.outer.height() - 50;
+  const double glX = frame.ratio * (10 + (eye[0] / 100 + 1) * width / 2);
+  const double glY = frame.ratio * (10 + (eye[1] / 100 + 1) * height / 2);
+  const int pictureHeight = int(std::lround(frame.clientHeight * frame.ratio));
+  return QPoint(int(std::floor(glX)), pictureHeight - 1 - int(std::floor(glY)));
 }
 
 // Light 0 at (3, 3, 3) before the viewer, ambient (0.3, 0.6, 0.5), plus GL's

@@ -18,7 +18,7 @@ namespace {
 
 // The axes, cube edges and points of an orientation show at their places.
 bool AxisShows(const QImage& shot, const Vec3& from, const Vec3& to, const Vec3& colour,
-               const probe::Mat3& orientation, QSize outer, bool lit) {
+               const probe::Mat3& orientation, const probe::Frame& outer, bool lit) {
   for (double t : {0.25, 0.5, 0.75}) {
     const Vec3 p = {from[0] + t * (to[0] - from[0]), from[1] + t * (to[1] - from[1]),
                     from[2] + t * (to[2] - from[2])};
@@ -36,7 +36,7 @@ bool AxisShows(const QImage& shot, const Vec3& from, const Vec3& to, const Vec3&
   return true;
 }
 
-bool AllAxesShow(const QImage& shot, const probe::Mat3& orientation, QSize outer) {
+bool AllAxesShow(const QImage& shot, const probe::Mat3& orientation, const probe::Frame& outer) {
   const Vec3 corner = {-50, -50, -50};
   return AxisShows(shot, corner, {50, -50, -50}, probe::kXAxis, orientation, outer, true) &&
          AxisShows(shot, corner, {-50, 50, -50}, probe::kYAxis, orientation, outer, true) &&
@@ -141,15 +141,16 @@ private slots:
     QVERIFY(host.ShowAndWait());
     for (int i = 0; i < 10; ++i) host.view->TurnOneStep();
     host.resize(820, 600);
+    QTRY_COMPARE(host.size(), QSize(820, 600));  // a window manager answers later
     ViewHost::Settle();
     QCOMPARE(host.view->ModelViewStackDepth(), 3);
     // The resize drew and presented the frame in the new viewport.
-    QVERIFY(AllAxesShow(host.Shot(), probe::AfterSteps(10), QSize(820, 600)));
+    QVERIFY(AllAxesShow(host.Shot(), probe::AfterSteps(10), host.Outer()));
     for (int i = 0; i < 15; ++i) host.view->TurnOneStep();
     host.view->ResetOrientation();
     host.view->RedrawCurrentView();
     host.view->Present();
-    QVERIFY(AllAxesShow(host.Shot(), probe::AfterSteps(10), QSize(820, 600)));
+    QVERIFY(AllAxesShow(host.Shot(), probe::AfterSteps(10), host.Outer()));
   }
 
   // GL's stack holds 32 matrices; later pushes are refused and the last
@@ -160,10 +161,11 @@ private slots:
     host.view->RedrawCurrentView();
     host.view->Present();
     const QImage start = host.Shot();
-    for (int i = 0; i < 40; ++i) host.view->FormResize(ViewHost::kWidth, ViewHost::kHeight);
+    const QSize outer = host.Outer().outer;
+    for (int i = 0; i < 40; ++i) host.view->FormResize(outer.width(), outer.height());
     QCOMPARE(host.view->ModelViewStackDepth(), 32);
     for (int i = 0; i < 10; ++i) host.view->TurnOneStep();
-    host.view->FormResize(ViewHost::kWidth, ViewHost::kHeight);
+    host.view->FormResize(outer.width(), outer.height());
     QCOMPARE(host.view->ModelViewStackDepth(), 32);
     host.view->ResetOrientation();
     host.view->RedrawCurrentView();
@@ -196,8 +198,9 @@ private slots:
     host.store.DrawCount = 1;
     host.store.HistogramView = true;
     host.resize(800, 560);
+    QTRY_COMPARE(host.size(), QSize(800, 560));
     const QImage shot = host.Shot();
-    const QPoint inside = probe::PixelOf({-50, -30, 100}, probe::Identity(), QSize(800, 560));
+    const QPoint inside = probe::PixelOf({-50, -30, 100}, probe::Identity(), host.Outer());
     QVERIFY(probe::IsLit(shot.pixelColor(inside), probe::kFilledBar));
   }
 

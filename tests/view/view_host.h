@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "desktop.h"
+#include "scene_probe.h"
 #include "stats/sample_store.h"
 #include "view/gl_view.h"
 
@@ -24,7 +26,10 @@ public:
   // Shows the window and lets the view make its first frame.
   bool ShowAndWait() {
     show();
-    if (!QTest::qWaitForWindowExposed(this)) return false;
+    if (!QTest::qWaitForWindowExposed(this) || !desktop::WaitUntilFramed(*this)) return false;
+    // The view follows the frame with a frame of its own.
+    if (!QTest::qWaitFor([this] { return view->ViewedOuterSize() == frameGeometry().size() || !view->Bound(); }, 5000))
+      return false;
     Settle();
     return true;
   }
@@ -39,7 +44,7 @@ public:
     return grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
-  QSize Outer() const { return frameGeometry().size(); }
+  probe::Frame Outer() const { return {frameGeometry().size(), height(), devicePixelRatioF()}; }
 
   glimbo::stats::SampleStore store;
   glimbo::view::GlView* view = nullptr;

@@ -1,0 +1,137 @@
+// The real main window on the desktop it runs on, at whatever scale the
+// screen has (the suite runs it at scale 1 and again with
+// QT_SCALE_FACTOR=2): the start-up's viewport and saved orientation, a
+// frame of the view, and the screenshot's size.
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+#include "../view/desktop.h"
+#include "../view/scene_probe.h"
+#include "app/startup.h"
+#include "ui/bevel_panel.h"
+#include "scripted_chooser.h"
+#include "ui/form1.h"
+#include "view/gl_view.h"
+
+using glimbo::ui::TForm1;
+
+namespace {
+
+int Device(int windowPixels, double ratio) { return int(std::lround(windowPixels * ratio)); }
+
+}  // namespace
+
+class RealWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() {
+    glimbo::app::PrepareApplication(*qApp);
+    // A blinking caret in the focused field would make two pictures of the
+    // same frame differ.
+    QApplication::setCursorFlashTime(0);
+  }
+
+  void init() {
+    form_ = glimbo::app::CreateWindows();
+    form_->SetDecimalSeparator(",");
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
+    QTest::qWait(30);
+  }
+
+  void cleanup() { glimbo::app::DestroyWindows(); }
+
+  // The viewport comes from the outer size the window really has, in the
+  // frame buffer's device pixels; the stack holds the starting orientation
+  // twice, and a reset returns to it.
+  void startUpViewportAndSavedOrientation() {
+    glimbo::view::GlView* view = form_->View();
+    const QSize outer = form_->frameGeometry().size();
+    const double ratio = view->devicePixelRatioF();
+    const glimbo::view::Viewport expected{Device(10, ratio), Device(10, ratio),
+                                          Device(outer.width() - 300, ratio),
+                                          Device(outer.height() - 50, ratio)};
+    QCOMPARE(view->CurrentViewport(), expected);
+    QCOMPARE(view->ModelViewStackDepth(), 2);
+
+    view->RedrawCurrentView();
+    view->Present();
+    const QImage start = Shot();
+    for (int i = 0; i < 5; ++i) view->TurnOneStep();
+    form_->Button1->click();
+    QCOMPARE(Shot(), start);
+    QCOMPARE(view->ModelViewStackDepth(), 2);
+  }
+
+  // The cloud fills the projected cube of the whole view at any scale: its
+  // points reach all four quarters of the cube.
+  void frameFillsTheViewAtAnyScale() {
+    form_->BitBtn2->click();
+    const QImage shot = Shot();
+    const double ratio = form_->devicePixelRatioF();
+    QCOMPARE(shot.size(), QSize(Device(form_->width(), ratio), Device(form_->height(), ratio)));
+    const probe::Frame frame{form_->frameGeometry().size(), form_->height(), ratio};
+    const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), frame),
+                     probe::PixelOf({50, -50, 0}, probe::Identity(), frame));
+    int quarters[2][2] = {};
+    int outside = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QPoint p(x, y);
+        if (!probe::IsLit(shot.pixelColor(p), probe::kPoint) || OverAPanel(p / ratio)) continue;
+        if (!cube.contains(p)) {
+          ++outside;
+          continue;
+        }
+        ++quarters[x > cube.center().x()][y > cube.center().y()];
+      }
+    for (const auto& column : quarters)
+      for (int count : column) QVERIFY2(count > 50, qPrintable(QString::number(count)));
+    QCOMPARE(outside, 0);
+  }
+
+  // The picture is the outer size in device pixels, with the client area
+  // as the screen shows it in its top-left corner.
+  void screenshotHoldsWhatTheScreenShows() {
+    QTemporaryDir folder;
+    auto chooser = std::make_shared<ScriptedChooser>(*form_->Timer1);
+    chooser->answer = folder.filePath("shot.bmp");
+    form_->SetSavePictureDialog(chooser);
+    form_->BitBtn2->click();
+    const QImage shown = Shot();
+    form_->SpeedButton2->click();
+
+    const QImage saved = QImage(folder.filePath("shot.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
+    const double ratio = form_->devicePixelRatioF();
+    const QSize outer = form_->frameGeometry().size();
+    QCOMPARE(saved.size(), QSize(Device(outer.width(), ratio), Device(outer.height(), ratio)));
+    QCOMPARE(saved.copy(QRect(QPoint(0, 0), shown.size())), shown);
+  }
+
+private:
+  QImage Shot() {
+    QTest::qWait(30);
+    // Counted in device pixels, as the saved picture is.
+    QImage shot = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.setDevicePixelRatio(1);
+    return shot;
+  }
+
+  bool OverAPanel(QPoint windowPixel) const {
+    for (const glimbo::ui::BevelPanel* panel : {form_->Panel1, form_->Panel2, form_->Panel3})
+      if (panel->geometry().adjusted(-1, -1, 1, 1).contains(windowPixel)) return true;
+    return false;
+  }
+
+  TForm1* form_ = nullptr;
+};
+
+QTEST_MAIN(RealWindow)
+#include "test_real_window.moc"

@@ -1,0 +1,33 @@
+// What the program's windows ask of the desktop's window manager: a frame
+// that can be moved and closed and nothing else (a border and a caption, no
+// resize handles, no window menu, no minimise or maximise box), and message
+// boxes wide enough for the whole caption.
+#pragma once
+
+#include <QMessageBox>
+
+class QWidget;
+
+namespace glimbo::view {
+
+// Declares the close-box-only frame every time the window shows, after Qt
+// has declared its own. On a desktop other than X11 it does nothing.
+void KeepCloseBoxOnlyFrame(QWidget& window);
+
+// The width a window needs so that a window manager shows its whole
+// caption beside the icon and the boxes it may draw in the title bar.
+int WidthForCaption(const QString& caption);
+
+// A message box with the close-box-only frame that is at least as wide as
+// its caption needs, as the platform's own boxes size themselves.
+class CaptionedMessageBox : public QMessageBox {
+  Q_OBJECT
+public:
+  CaptionedMessageBox(Icon icon, const QString& caption, const QString& text,
+                      StandardButtons buttons);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace glimbo::view
