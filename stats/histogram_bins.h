@@ -13,12 +13,21 @@ namespace glimbo::stats {
 // axis.hist[i] := (members of bin i) / pairs, for every bin.
 void CountBins(const HistogramAxis& axis);
 
+// The vector unit that runs the theory sums: SSE2, which every x86-64 has,
+// or AVX2 where the processor has it. Both give the same cells.
+enum class VectorUnit { Baseline, Avx2 };
+
+// The widest unit this processor runs.
+VectorUnit BestVectorUnit();
+
 // axis.theory[i] := the theory sum of bin i (0.5 on a uniform axis, 0 when the
 // axis has no pair), for every bin of every axis, on up to `threads` threads.
-void TheorySums(std::span<const HistogramAxis> axes, unsigned threads);
+void TheorySums(std::span<const HistogramAxis> axes, unsigned threads,
+                VectorUnit unit = BestVectorUnit());
 
 // Both of the above for the X and the Z axis.
-void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads);
+void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
+                   VectorUnit unit = BestVectorUnit());
 
 // The threads the program uses: the machine's cores, 1 to 8.
 unsigned DefaultBinThreads();

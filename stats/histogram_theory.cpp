@@ -1,11 +1,13 @@
 // The theory sums of the Rayleigh axes. Each bin's cell is a chain of
 // narrowed additions, so a bin stays on one thread and takes its terms in the
 // order of j; the bins themselves are independent. They are handed out to
-// the threads in small groups, and a group sums its bins side by side, term
-// by term, so the chains of several bins keep the core busy. The pairs are
-// taken block by block: a block's offsets (one division each) serve every
-// bin of the group, and its terms are approximated before any is added (see
-// histogram_fast_term.h). Which thread sums which bin changes nothing.
+// the threads in groups of up to sixteen, and a group sums its bins side by
+// side, term by term, in up to four vectors of four lanes, so that the
+// chains of several bins keep the core busy. The pairs are taken in runs of
+// kRunLength: a run's terms are approximated first, mostly by recurrence
+// (see histogram_fast_term.h), then added and decided in double, the few
+// undecided ones computed exactly. Which thread sums which bin, and which
+// vector unit runs the lanes, changes nothing.
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -18,10 +20,10 @@
 namespace glimbo::stats {
 namespace {
 
-constexpr uint32_t kBlock = 256;             // pairs whose offsets and terms are kept at a time
-constexpr uint32_t kLanes = 8;               // bins summed side by side
+constexpr uint32_t kBlock = 256;             // pairs whose offsets are kept at a time
+constexpr uint32_t kHalves = 4;              // vectors of four bins
+constexpr uint32_t kLanes = 4 * kHalves;     // bins summed side by side
 constexpr uint64_t kTermsPerThread = 50000;  // below this a thread costs more than it saves
-constexpr uint32_t kGroupsPerThread = 4;     // enough to even out unequal groups
 
 struct BinGroup {
   const HistogramAxis* axis;
@@ -33,38 +35,163 @@ uint64_t PairsOf(const HistogramAxis& axis) {
   return axis.first < axis.drawCount ? (uint64_t{axis.drawCount} - axis.first + 1) / 2 : 0;
 }
 
-void SumGroup(const BinGroup& group) {
+// A lane whose points all lie on one side of zero (start and offsets of one
+// sign) can take its point as double(start) + offset' within kPointError,
+// and its terms by recurrence.
+bool OneSign(long double start, double width) {
+  return (start >= 0 && width >= 0) || (start <= 0 && width <= 0);
+}
+
+// The offsets of one block of pairs: in double always, in extended (what the
+// exact terms need) only when a term asks for them.
+class BlockOffsets {
+public:
+  BlockOffsets(const HistogramAxis& axis) : axis_(axis) {}
+
+  void Start(uint32_t firstIndex, uint32_t count) {
+    firstIndex_ = firstIndex;
+    count_ = count;
+    extendedReady_ = false;
+    const double width = axis_.width, drawCount = axis_.drawCount;
+    for (uint32_t k = 0; k < count; ++k)
+      fast_[k] = static_cast<double>(firstIndex + 2 * k) * width * 0.5 / drawCount;
+  }
+  double Fast(uint32_t k) const { return fast_[k]; }
+  long double Extended(uint32_t k) {
+    if (!extendedReady_) {
+      for (uint32_t m = 0; m < count_; ++m)
+        extended_[m] = TheoryOffset(firstIndex_ + 2 * m, axis_.width, axis_.drawCount);
+      extendedReady_ = true;
+    }
+    return extended_[k];
+  }
+
+private:
+  const HistogramAxis& axis_;
+  uint32_t firstIndex_ = 0, count_ = 0;
+  bool extendedReady_ = false;
+  double fast_[kBlock];
+  long double extended_[kBlock];
+};
+
+struct GroupLanes {
+  long double starts[kLanes];
+  Double4 fastStarts[kHalves];
+  Int4 oneSign[kHalves];     // lanes whose points stay on one side of zero
+  Int4 unused[kHalves];      // lanes beyond the group: always decided
+  Int4x32 unusedCells[kHalves];
+  Float4 cells[kHalves];
+};
+
+// One run's terms of one vector: by recurrence when every lane allows it,
+// else one by one from points rounded from the extended sums.
+GLIMBO_VECTOR_INLINE void RunTerms(const GroupLanes& lanes, uint32_t h, BlockOffsets& offsets,
+                                   uint32_t begin, uint32_t end, double step, Double4 stepFactor,
+                                   const DoubleScale& scale, Double4* terms) {
+  const Double4 x0 = lanes.fastStarts[h] + offsets.Fast(begin);
+  const Double4 first = ApproximateTerms(x0, scale);
+  const Double4 last = ApproximateTerms(lanes.fastStarts[h] + offsets.Fast(end - 1), scale);
+  const Int4 smooth = RunIsSmooth(lanes.oneSign[h], x0, step, scale, first, last);
+  const Int4 zero = RunIsZero(lanes.oneSign[h], first, last);
+  if (AllSet(smooth | zero | lanes.unused[h])) {
+    TermRun run = StartRun(x0, step, scale);
+    for (uint32_t k = begin; k < end; ++k) {
+      const Double4 term = NextRunTerm(run, lanes.fastStarts[h] + offsets.Fast(k), stepFactor, scale);
+      terms[k - begin] = smooth ? term : first;
+    }
+    return;
+  }
+  for (uint32_t k = begin; k < end; ++k) {
+    Double4 x;
+    for (uint32_t m = 0; m < 4; ++m)
+      x[m] = static_cast<double>(lanes.starts[4 * h + m] + offsets.Extended(k));
+    terms[k - begin] = ApproximateTerms(x, scale);
+  }
+}
+
+GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
   const HistogramAxis& axis = *group.axis;
   const DoubleScale scale(axis.sigmaSquared);
   const long double sigmaSquared = axis.sigmaSquared;
-  long double starts[kLanes];
-  float cells[kLanes];
-  for (uint32_t l = 0; l < group.lanes; ++l) {
-    starts[l] = TheoryStart(group.firstBin + l, axis.width, axis.minimum);
-    cells[l] = 0.0f;
+  const double step = axis.width / static_cast<double>(axis.drawCount);  // between two pairs
+  const Double4 stepFactor = StepFactor(step, scale);
+  const uint32_t halves = (group.lanes + 3) / 4;  // vectors with a lane in use
+  GroupLanes lanes;
+  for (uint32_t l = 0; l < kLanes; ++l) {
+    const bool live = l < group.lanes;
+    lanes.starts[l] = live ? TheoryStart(group.firstBin + l, axis.width, axis.minimum) : 0;
+    const bool fast = live && OneSign(lanes.starts[l], axis.width) && stepFactor[0] == stepFactor[0];
+    lanes.fastStarts[l / 4][l % 4] = static_cast<double>(lanes.starts[l]);
+    lanes.oneSign[l / 4][l % 4] = fast ? -1 : 0;
+    lanes.unused[l / 4][l % 4] = live ? 0 : -1;
+    lanes.cells[l / 4][l % 4] = 0.0f;
   }
-  long double offsets[kBlock];
-  double terms[kLanes][kBlock];
+  for (uint32_t h = 0; h < halves; ++h)
+    lanes.unusedCells[h] = __builtin_convertvector(lanes.unused[h], Int4x32);
+
+  BlockOffsets offsets(axis);
+  Double4 terms[kHalves][kRunLength];
+  Double4 margins[kHalves][kRunLength];
   const uint64_t pairs = PairsOf(axis);
   for (uint64_t done = 0; done < pairs; done += kBlock) {
     const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kBlock, pairs - done));
-    const uint32_t j0 = static_cast<uint32_t>(axis.first + 2 * done);
-    for (uint32_t k = 0; k < count; ++k)
-      offsets[k] = TheoryOffset(j0 + 2 * k, axis.width, axis.drawCount);
-    for (uint32_t l = 0; l < group.lanes; ++l)
-      for (uint32_t k = 0; k < count; ++k)
-        terms[l][k] = ApproximateTerm(static_cast<double>(starts[l] + offsets[k]), scale);
-    for (uint32_t k = 0; k < count; ++k) {
-      for (uint32_t l = 0; l < group.lanes; ++l) {
-        float next;
-        cells[l] = DecideCell(cells[l], terms[l][k], next)
-                       ? next
-                       : AddTerm(cells[l], RayleighTerm(starts[l] + offsets[k], sigmaSquared));
+    offsets.Start(static_cast<uint32_t>(axis.first + 2 * done), count);
+    for (uint32_t begin = 0; begin < count; begin += kRunLength) {
+      const uint32_t end = std::min(count, begin + kRunLength);
+      // The run's terms first; then C for the whole run, the cell's size at
+      // its start plus every term's (each narrowing may add 2^-24, the sums
+      // of the bound a few 2^-53: 2^-19 covers 16 steps). A NaN term leaves
+      // C undefined and its lane to the exact terms for this run.
+      for (uint32_t h = 0; h < halves; ++h) {
+        RunTerms(lanes, h, offsets, begin, end, step, stepFactor, scale, terms[h]);
+        Double4 bound = Abs(__builtin_convertvector(lanes.cells[h], Double4));
+        for (uint32_t k = 0; k < end - begin; ++k) bound += Abs(terms[h][k]);
+        bound *= 1 + 0x1p-19;
+        for (uint32_t k = 0; k < end - begin; ++k) margins[h][k] = TermMargin(terms[h][k], bound);
+      }
+      // Optimistically, every term decided: the chains stay in the vector
+      // unit. A vector where some lane was left open takes the run again,
+      // from its cells at the run's start, with the exact terms where needed.
+      Float4 atStart[kHalves];
+      Int4x32 open[kHalves];
+      for (uint32_t h = 0; h < halves; ++h) {
+        atStart[h] = lanes.cells[h];
+        open[h] = Int4x32{0, 0, 0, 0};
+      }
+      Float4 cells[kHalves];
+      for (uint32_t h = 0; h < halves; ++h) cells[h] = lanes.cells[h];
+      for (uint32_t k = 0; k < end - begin; ++k) {
+        for (uint32_t h = 0; h < halves; ++h) {
+          Float4 next;
+          open[h] |= ~DecideCells(cells[h], terms[h][k], margins[h][k], next);
+          cells[h] = next;
+        }
+      }
+      for (uint32_t h = 0; h < halves; ++h) lanes.cells[h] = cells[h];
+      for (uint32_t h = 0; h < halves; ++h) {
+        if (AllSet(~open[h] | lanes.unusedCells[h])) continue;
+        Float4& cells = lanes.cells[h];
+        cells = atStart[h];
+        for (uint32_t k = begin; k < end; ++k) {
+          Float4 next;
+          const Int4x32 decided =
+              DecideCells(cells, terms[h][k - begin], margins[h][k - begin], next) | lanes.unusedCells[h];
+          for (uint32_t m = 0; m < 4; ++m) {
+            if (decided[m]) continue;
+            const long double x = lanes.starts[4 * h + m] + offsets.Extended(k);
+            next[m] = AddTerm(cells[m], RayleighTerm(x, sigmaSquared));
+          }
+          cells = next;
+        }
       }
     }
   }
-  std::copy(cells, cells + group.lanes, axis.theory + group.firstBin);
+  for (uint32_t l = 0; l < group.lanes; ++l) axis.theory[group.firstBin + l] = lanes.cells[l / 4][l % 4];
 }
+
+void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }
+
+__attribute__((target("avx2"))) void SumGroupAvx2(const BinGroup& group) { SumGroupBody(group); }
 
 // A uniform axis: every term sets the cell to 0.5; with no pair it stays 0.
 void FillUniform(const HistogramAxis& axis) {
@@ -81,7 +208,11 @@ std::vector<BinGroup> Groups(std::span<const HistogramAxis> axes, uint32_t group
 
 }  // namespace
 
-void TheorySums(std::span<const HistogramAxis> axes, unsigned threads) {
+VectorUnit BestVectorUnit() {
+  return __builtin_cpu_supports("avx2") ? VectorUnit::Avx2 : VectorUnit::Baseline;
+}
+
+void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit) {
   std::vector<HistogramAxis> rayleigh;
   uint64_t bins = 0, terms = 0;
   for (const HistogramAxis& axis : axes) {
@@ -95,20 +226,20 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads) {
   }
   if (bins == 0) return;
   threads = static_cast<unsigned>(std::clamp<uint64_t>(terms / kTermsPerThread, 1, std::max(threads, 1u)));
-  const uint64_t wanted = uint64_t{threads} * kGroupsPerThread;
-  const uint32_t groupSize = static_cast<uint32_t>(std::clamp<uint64_t>((bins + wanted - 1) / wanted, 1, kLanes));
-  const std::vector<BinGroup> groups = Groups(rayleigh, groupSize);
+  const std::vector<BinGroup> groups = Groups(rayleigh, kLanes);
+  const auto sum = unit == VectorUnit::Avx2 ? SumGroupAvx2 : SumGroupBaseline;
   std::atomic<std::size_t> next{0};
-  RunOnWorkers(threads, [&groups, &next] {
-    for (std::size_t g = next++; g < groups.size(); g = next++) SumGroup(groups[g]);
+  RunOnWorkers(threads, [&groups, &next, sum] {
+    for (std::size_t g = next++; g < groups.size(); g = next++) sum(groups[g]);
   });
 }
 
-void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads) {
+void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
+                   VectorUnit unit) {
   CountBins(x);
   CountBins(z);
   const HistogramAxis axes[] = {x, z};
-  TheorySums(axes, threads);
+  TheorySums(axes, threads, unit);
 }
 
 unsigned DefaultBinThreads() {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "stats/extended_math.h"
 #include "stats/generator.h"
@@ -81,6 +84,47 @@ TEST(Generator, SeedsFromTheSeedFieldAndNeverUsesTheSeed) {
   Generator generator(panel);
   EXPECT_NEAR(static_cast<double>(generator.State()), 0.3435, 5e-14);
   EXPECT_NEAR(static_cast<double>(generator.Next()), 0.5075000000001, 5e-14);
+}
+
+// The textbook x87 sequences, each in a function of its own (so it has the
+// stack to itself), which the inline forms must match bit for bit.
+__attribute__((noinline)) long double TextbookLn(long double x) {
+  long double result;
+  __asm__("fldln2\n\tfxch\n\tfyl2x" : "=t"(result) : "0"(x));
+  return result;
+}
+
+__attribute__((noinline)) long double TextbookExp(long double x) {
+  long double result;
+  __asm__("fldl2e\n\tfmulp\n\tfld %%st(0)\n\tfrndint\n\tfsubr %%st, %%st(1)\n\t"
+          "fxch\n\tf2xm1\n\tfld1\n\tfaddp\n\tfscale\n\tfstp %%st(1)"
+          : "=t"(result)
+          : "0"(x));
+  return result;
+}
+
+bool SameBits(long double a, long double b) {
+  return std::memcmp(&a, &b, 10) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(ExtendedMath, InlineFormsMatchTheTextbookSequencesBitForBit) {
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<long double> unit(0.0L, 1.0L), wide(-12000.0L, 800.0L);
+  std::vector<long double> arguments = {0.0L, -0.0L, 1.0L, -1.0L, 0.5L, 1e-4000L, -11399.5L,
+                                        11356.0L, -INFINITY, INFINITY, NAN, 1e300L, -1e300L};
+  for (int k = 0; k < 200000; ++k) arguments.push_back(k % 2 ? unit(random) : wide(random));
+  for (long double x : arguments) {
+    ASSERT_TRUE(SameBits(ExtendedLn(x), TextbookLn(x))) << static_cast<double>(x);
+    ASSERT_TRUE(SameBits(ExtendedExp(x), TextbookExp(x))) << static_cast<double>(x);
+  }
+  // Inlined into a sum that keeps many extended values live on the x87 stack.
+  long double live[7] = {1, 2, 3, 4, 5, 6, 7};
+  long double total = 0;
+  for (int k = 0; k < 100; ++k) {
+    for (long double& v : live) v = v * 1.0001L + ExtendedExp(-v) + ExtendedLn(v);
+  }
+  for (long double v : live) total += v;
+  EXPECT_TRUE(std::isfinite(total));
 }
 
 TEST(ExtendedMath, AgreesWithTheLibraryToTheLastBitsWhereItShould) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,11 +16,13 @@
 
 #include "stats/extended_math.h"
 #include "stats/histogram.h"
+#include "stats/histogram_analysis.h"
 #include "stats/histogram_bins.h"
 #include "stats/histogram_fast_term.h"
 #include "stats/histogram_reference.h"
 #include "stats/histogram_workers.h"
 #include "stats/panel_model.h"
+#include "stats/vector_exp.h"
 
 namespace glimbo::stats {
 namespace {
@@ -59,18 +62,38 @@ TEST(ExtendedExpFacts, UnderflowsToExactPositiveZeroBelowTheThreshold) {
   EXPECT_TRUE(std::isnan(ExtendedExp(-std::numeric_limits<long double>::max())));
 }
 
-TEST(ExtendedExpFacts, AgreesWithDoubleExpWellInsideTheFastTolerance) {
+TEST(VectorExp, StaysWithinItsWrittenBoundOfTheX87Exponential) {
   std::mt19937_64 random(11);
-  std::uniform_real_distribution<long double> anywhere(-kFastArgumentLimit, kFastArgumentLimit);
-  std::uniform_real_distribution<long double> small(-20.0L, 1.0L);
+  std::uniform_real_distribution<double> anywhere(-kVectorExpLimit, kVectorExpLimit);
+  std::uniform_real_distribution<double> small(-20.0, 1.0);
+  // Where the reduction is widest (r near +-ln2/2) and where n changes.
+  std::vector<double> arguments = {0.0, -0.0, kVectorExpLimit, -kVectorExpLimit, 0.5 * M_LN2,
+                                   -0.5 * M_LN2, 1.5 * M_LN2, -699.5, 1e-300};
+  for (int k = 0; k < 400000; ++k) arguments.push_back((k % 2) ? anywhere(random) : small(random));
+  for (int n = -1009; n <= 1009; ++n)
+    for (double d : {-0.5, -0.4999999, 0.4999999, 0.5}) arguments.push_back((n + d) * M_LN2);
   long double worst = 0;
-  for (int k = 0; k < 400000; ++k) {
-    long double a = (k % 2) ? anywhere(random) : small(random);
-    long double exact = ExtendedExp(a);
-    long double approximate = std::exp(static_cast<double>(a));
-    worst = std::max(worst, std::fabs(approximate / exact - 1));
+  for (std::size_t k = 0; k + 4 <= arguments.size(); k += 4) {
+    Double4 a = {arguments[k], arguments[k + 1], arguments[k + 2], arguments[k + 3]};
+    for (int m = 0; m < 4; ++m) {
+      if (!(std::fabs(a[m]) <= kVectorExpLimit)) a[m] = 0;
+    }
+    const Double4 e = VectorExp(a);
+    for (int m = 0; m < 4; ++m) {
+      long double exact = ExtendedExp(static_cast<long double>(a[m]));
+      worst = std::max(worst, std::fabs(e[m] / exact - 1));
+    }
   }
-  EXPECT_LT(worst, 0x1p-42L) << static_cast<double>(worst);  // DecideCell allows 2^-34
+  EXPECT_LT(worst, static_cast<long double>(kVectorExpBound)) << static_cast<double>(worst);
+}
+
+TEST(VectorExp, CarriesTheWholeArgumentRangeOfTheFastTerms) {
+  // The largest and smallest values stay normal and finite.
+  const Double4 e = VectorExp(Double4{-kVectorExpLimit, kVectorExpLimit, 0.0, -1.0});
+  EXPECT_GE(e[0], DBL_MIN);
+  EXPECT_LT(e[1], DBL_MAX);
+  EXPECT_EQ(e[2], 1.0);
+  EXPECT_NEAR(e[3], std::exp(-1.0), std::exp(-1.0) * kVectorExpBound);
 }
 
 TEST(Workers, NewThreadsRoundAsTheProgramExpects) {
@@ -100,6 +123,25 @@ TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
 // The decision of one term, near the places where narrowing could go either way.
 
 float ExactCell(float cell, long double term) { return static_cast<float>(cell + term); }
+
+// One cell and term in every lane; the lanes must agree.
+bool DecideCell(float cell, double term, float& result) {
+  Float4 next;
+  const Float4 cells = {cell, cell, cell, cell};
+  const Double4 terms = Broadcast(term);
+  const Int4x32 decided =
+      DecideCells(cells, terms, TermMargin(terms, Abs(__builtin_convertvector(cells, Double4))), next);
+  for (int m = 1; m < 4; ++m) {
+    EXPECT_EQ(decided[m], decided[0]);
+    EXPECT_EQ(Pattern(next[m]), Pattern(next[0]));
+  }
+  result = next[0];
+  return decided[0] != 0;
+}
+
+double ApproximateTerm(double x, const DoubleScale& scale) {
+  return ApproximateTerms(Double4{x, -x, x, 0.0}, scale)[0];
+}
 
 TEST(DecideCell, DecidesOnlyWhatEveryTermWithinTheToleranceConfirms) {
   struct Probe {
@@ -167,6 +209,74 @@ TEST(FastTerm, MatchesTheExactTermOnRandomPointsAndCells) {
   EXPECT_GT(approximated, trials * 3 / 4);  // most terms avoid the x87 exponential
 }
 
+TEST(FastTerm, StaysWithinItsWrittenBoundOfTheExactTerm) {
+  // Points made as the sums make them: a start and an offset of one sign,
+  // added in double; arguments up to the fast limit, where the error peaks.
+  std::mt19937_64 random(13);
+  std::uniform_real_distribution<long double> start(0.0L, 80.0L), offset(0.0L, 1.0L);
+  long double worst = 0;
+  int approximated = 0;
+  for (int32_t sigmaSquared : {4, 1, 2, -4, 9}) {
+    const DoubleScale scale(sigmaSquared);
+    for (int k = 0; k < 100000; ++k) {
+      const long double sign = (k % 2) ? -1.0L : 1.0L;
+      const long double s = sign * start(random), o = sign * offset(random);
+      const double x = static_cast<double>(s) + static_cast<double>(o);
+      const double term = ApproximateTerm(x, scale);
+      if (std::isnan(term) || term == 0) continue;
+      ++approximated;
+      const long double exact = RayleighTerm(s + o, sigmaSquared);
+      worst = std::max(worst, std::fabs(term / exact - 1));
+    }
+  }
+  EXPECT_GT(approximated, 100000);
+  EXPECT_LT(worst, static_cast<long double>(kTermBound)) << static_cast<double>(worst);
+}
+
+TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
+  // Runs as the sums take them: a start and the offsets of 16 pairs, one
+  // sign, steps from coarse to fine, arguments up to the fast limit.
+  std::mt19937_64 random(19);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long double worst = 0;
+  int smoothRuns = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int32_t sigmaSquared = std::vector<int32_t>{4, 1, 9, 2, -4}[trial % 5];
+    const double sign = (trial / 5) % 2 ? -1.0 : 1.0;
+    const double width = sign * std::pow(10.0, -3 + 4 * unit(random));
+    const uint32_t drawCount = std::vector<uint32_t>{2000, 200000, 2000000}[trial % 3];
+    const uint32_t j0 = 2 * static_cast<uint32_t>(unit(random) * (drawCount / 2 - 16));
+    const DoubleScale scale(sigmaSquared);
+    const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
+    long double starts[4];
+    Double4 fastStarts;
+    for (int m = 0; m < 4; ++m) {
+      starts[m] = sign * unit(random) * reach * 1.05;
+      fastStarts[m] = static_cast<double>(starts[m]);
+    }
+    auto fastOffset = [&](uint32_t j) { return static_cast<double>(j) * width * 0.5 / drawCount; };
+    const double step = width / static_cast<double>(drawCount);
+    const Double4 factor = StepFactor(step, scale);
+    const Double4 x0 = fastStarts + fastOffset(j0);
+    const Double4 first = ApproximateTerms(x0, scale);
+    const Double4 last = ApproximateTerms(fastStarts + fastOffset(j0 + 2 * (kRunLength - 1)), scale);
+    const Int4 smooth = RunIsSmooth(Int4{-1, -1, -1, -1}, x0, step, scale, first, last);
+    TermRun run = StartRun(x0, step, scale);
+    for (uint32_t k = 0; k < kRunLength; ++k) {
+      const uint32_t j = j0 + 2 * k;
+      const Double4 terms = NextRunTerm(run, fastStarts + fastOffset(j), factor, scale);
+      for (int m = 0; m < 4; ++m) {
+        if (!smooth[m] || factor[m] != factor[m]) continue;
+        const long double exact = RayleighTerm(starts[m] + TheoryOffset(j, width, drawCount), sigmaSquared);
+        worst = std::max(worst, std::fabs(terms[m] / exact - 1));
+      }
+    }
+    for (int m = 0; m < 4; ++m) smoothRuns += smooth[m] != 0;
+  }
+  EXPECT_GT(smoothRuns, 40000);
+  EXPECT_LT(worst, static_cast<long double>(kTermBound)) << static_cast<double>(worst);
+}
+
 // ---------------------------------------------------------------------------
 // Whole bin passes: the fast form against the plain one.
 
@@ -208,18 +318,31 @@ void ExpectSameCells(const Cells& fast, const Cells& plain, const std::string& w
   }
 }
 
+// The baseline unit always, and the wider one where this processor has it.
+std::vector<VectorUnit> Units() {
+  std::vector<VectorUnit> units = {VectorUnit::Baseline};
+  if (BestVectorUnit() != VectorUnit::Baseline) units.push_back(BestVectorUnit());
+  return units;
+}
+
+std::string NameOf(VectorUnit unit) { return unit == VectorUnit::Avx2 ? " avx2" : " baseline"; }
+
 void ExpectFastEqualsPlain(const AxisCase& c, const std::string& what) {
   for (uint32_t first : {0u, 1u}) {
-    Cells plain, fast1, fast3;
+    Cells plain;
     ReferenceBinPass(AxisFor(c, first, plain));
-    const HistogramAxis one = AxisFor(c, first, fast1);
-    CountBins(one);
-    TheorySums({&one, 1}, 1);
-    const HistogramAxis three = AxisFor(c, first, fast3);
-    CountBins(three);
-    TheorySums({&three, 1}, 3);
-    ExpectSameCells(fast1, plain, what + " first " + std::to_string(first));
-    ExpectSameCells(fast3, plain, what + " first " + std::to_string(first) + " 3 threads");
+    for (VectorUnit unit : Units()) {
+      Cells fast1, fast3;
+      const HistogramAxis one = AxisFor(c, first, fast1);
+      CountBins(one);
+      TheorySums({&one, 1}, 1, unit);
+      const HistogramAxis three = AxisFor(c, first, fast3);
+      CountBins(three);
+      TheorySums({&three, 1}, 3, unit);
+      const std::string where = what + " first " + std::to_string(first) + NameOf(unit);
+      ExpectSameCells(fast1, plain, where);
+      ExpectSameCells(fast3, plain, where + " 3 threads");
+    }
   }
 }
 
@@ -269,12 +392,13 @@ TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
   const AxisCase c{samples, 0.3, 0.001f, true, 4, 40};
   Cells plain;
   ReferenceBinPass(AxisFor(c, 1, plain));
-  for (unsigned threads : {1u, 2u, 3u, 8u}) {
-    Cells fast;
-    const HistogramAxis axis = AxisFor(c, 1, fast);
-    FastBinPasses(axis, axis, threads);
-    ExpectSameCells(fast, plain, std::to_string(threads) + " threads");
-  }
+  for (VectorUnit unit : Units())
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      Cells fast;
+      const HistogramAxis axis = AxisFor(c, 1, fast);
+      FastBinPasses(axis, axis, threads, unit);
+      ExpectSameCells(fast, plain, std::to_string(threads) + " threads" + NameOf(unit));
+    }
 }
 
 TEST(FastBinPasses, CountsStopAtTheLargestExactFloat) {
@@ -307,8 +431,8 @@ class FastRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(FastRun, EqualsThePlainRun) {
   const RunCase& c = GetParam();
-  PanelModel fastPanel(","), plainPanel(",");
-  for (PanelModel* p : {&fastPanel, &plainPanel}) {
+  PanelModel fastPanel(","), plainPanel(","), baselinePanel(",");
+  for (PanelModel* p : {&fastPanel, &plainPanel, &baselinePanel}) {
     p->SetText(Field::Edit1, c.multiplier);
     p->SetText(Field::Edit2, c.seed);
     p->SetText(Field::Edit3, c.points);
@@ -317,11 +441,16 @@ TEST_P(FastRun, EqualsThePlainRun) {
     p->SetItemIndex(List::ComboBox1, c.lawX);
     p->SetItemIndex(List::ComboBox3, c.lawZ);
   }
-  SampleStore fast, plain;
+  SampleStore fast, plain, baseline;
   ComputeHistogram(fastPanel, fast);
   ComputeHistogramReference(plainPanel, plain);
-  for (int f = 1; f <= kFieldCount; ++f)
+  RunHistogramAnalysis(baselinePanel, baseline, [](const HistogramAxis& x, const HistogramAxis& z) {
+    FastBinPasses(x, z, DefaultBinThreads(), VectorUnit::Baseline);
+  });
+  for (int f = 1; f <= kFieldCount; ++f) {
     EXPECT_EQ(fastPanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
+    EXPECT_EQ(baselinePanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
+  }
   EXPECT_EQ(fast.DrawCount, plain.DrawCount);
   ASSERT_EQ(fast.Samples.size(), plain.Samples.size());
   ASSERT_EQ(fast.HistX.size(), plain.HistX.size());
@@ -330,6 +459,8 @@ TEST_P(FastRun, EqualsThePlainRun) {
     ASSERT_EQ(Pattern(fast.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
     ASSERT_EQ(Pattern(fast.HistZ[i]), Pattern(plain.HistZ[i])) << i;
     ASSERT_EQ(Pattern(fast.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
+    ASSERT_EQ(Pattern(baseline.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
+    ASSERT_EQ(Pattern(baseline.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
   }
 }
 
