@@ -1,8 +1,9 @@
-// ComputeScatter at 10^6 points, uniform and Rayleigh axes; the counter
+// ComputeScatter at 10^6 points, all axes of each distribution; the counter
 // ns_per_value is the time per generated value (three per point).
 #include <benchmark/benchmark.h>
 
 #include "engine_bench_report.h"
+#include "stats/distributions/distributions.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 
@@ -22,9 +23,12 @@ void BM_ComputeScatter(benchmark::State& state) {
   ReportPerValue(state, 3.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
-BENCHMARK(BM_ComputeScatter)
-    ->Args({1000000, glimbo::stats::kUniformIndex})
-    ->Args({1000000, glimbo::stats::kRayleighIndex})
-    ->Unit(benchmark::kMillisecond);
+void ScatterArguments(benchmark::internal::Benchmark* b) {
+  for (const glimbo::stats::Distribution& law : glimbo::stats::kDistributions)
+    b->Args({1000000, law.listIndex});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ComputeScatter)->Apply(ScatterArguments);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// ComputeHistogram at 10^5 and 10^6 points, 30 and 100 bins, uniform and
-// Rayleigh axes (both axes alike), in the program's fast form and in the plain
+// ComputeHistogram at 10^5 and 10^6 points, 30 and 100 bins, both axes of
+// each distribution, in the program's fast form and in the plain
 // form that defines it. The counter ns_per_value is the time per generated
 // value (two per pair).
 #include <benchmark/benchmark.h>
@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine_bench_report.h"
-#include "stats/histogram.h"
-#include "stats/histogram_reference.h"
+#include "stats/distributions/distributions.h"
+#include "stats/histogram/histogram.h"
+#include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
 
 namespace {
@@ -39,8 +40,8 @@ void BM_ComputeHistogramPlain(benchmark::State& state) {
 void HistogramArguments(benchmark::internal::Benchmark* b) {
   for (int64_t points : {100000, 1000000})
     for (int64_t bins : {30, 100})
-      for (int64_t law : {glimbo::stats::kUniformIndex, glimbo::stats::kRayleighIndex})
-        b->Args({points, bins, law});
+      for (const glimbo::stats::Distribution& law : glimbo::stats::kDistributions)
+        b->Args({points, bins, law.listIndex});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

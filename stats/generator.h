@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
-#include "extended_math.h"
-#include "panel_fields.h"
+#include "stats/distributions/distributions.h"
+#include "stats/panel_fields.h"
 
 namespace glimbo::stats {
 
@@ -33,15 +35,24 @@ private:
   long double state_ = 0;
 };
 
-// List index 1 gives the Rayleigh value sigma * sqrt(-2 ln state) at extended
-// precision; any other index gives the state. Rounded once to 32 bits.
+// The value of an axis whose list has `index` selected: the transform of
+// its distribution (distributions.h). Each listed transform is called by
+// name, a constant of the table, so that it is inlined into the sample loops:
+// through a pointer chosen at run time every value would pay a call with its
+// 80-bit operands in memory.
+template <std::size_t... Listed>
+inline float ListedAxisValue(long double state, int index, int32_t sigma,
+                             std::index_sequence<Listed...>) {
+  float value = 0;
+  const bool listed = ((index == kDistributions[Listed].listIndex &&
+                        (value = kDistributions[Listed].value(state, sigma), true)) ||
+                       ...);
+  return listed ? value : kUnlisted.value(state, sigma);
+}
+
 inline float AxisValue(long double state, int index, int32_t sigma) {
-  if (index != kRayleighIndex) return static_cast<float>(state);
-  long double value = ExtendedLn(state);
-  value = value * -2.0L;
-  value = std::sqrt(value);
-  value = value * static_cast<long double>(sigma);
-  return static_cast<float>(value);
+  return ListedAxisValue(state, index, sigma,
+                         std::make_index_sequence<std::size(kDistributions)>());
 }
 
 }  // namespace glimbo::stats

@@ -17,8 +17,7 @@ inline constexpr int kFieldCount = 20;
 enum class List { ComboBox1, ComboBox2, ComboBox3 };
 enum class Option { RadioButton1, RadioButton2 };
 
-inline constexpr int kUniformIndex = 0;
-inline constexpr int kRayleighIndex = 1;
+// A list's index when no item is selected (distributions.h lists the items).
 inline constexpr int kNoItemIndex = -1;
 
 struct FieldInfo {
@@ -33,9 +32,6 @@ const FieldInfo& InfoOf(Field field);
 const char* NameOf(Field field);
 const char* NameOf(List list);
 const char* NameOf(Option option);
-
-// The two list items, index 0 and 1.
-inline constexpr const char* kListItems[2] = {"Равномерное", "Релея"};
 
 class PanelFields {
 public:

@@ -2,7 +2,7 @@
 // drawn whole and then presented.
 #include <QApplication>
 
-#include "stats/histogram.h"
+#include "stats/histogram/histogram.h"
 #include "stats/scatter.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"

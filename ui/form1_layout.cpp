@@ -15,6 +15,7 @@
 #include "assets/asset_paths.h"
 #include "assets/button_icon.h"
 #include "ui/bevel_panel.h"
+#include "stats/distributions/distributions.h"
 #include "stats/result_fields.h"
 #include "ui/option_button.h"
 #include "ui/result_field.h"
@@ -304,9 +305,11 @@ public:
       auto* list = Place(new QComboBox(Parent(Host::Panel1)), glimbo::stats::NameOf(row.list), row.box);
       list->setEditable(true);
       list->setInsertPolicy(QComboBox::NoInsert);  // typing never adds items
-      for (const char* item : glimbo::stats::kListItems) list->addItem(Utf8(item));
+      for (const glimbo::stats::Distribution& d : glimbo::stats::kDistributions)
+        list->addItem(Utf8(d.listItem));
       list->setCurrentIndex(glimbo::stats::kNoItemIndex);
-      list->setEditText(Utf8(glimbo::stats::kListItems[glimbo::stats::kUniformIndex]));
+      // No item selected, the text of the distribution that no selection samples.
+      list->setEditText(Utf8(glimbo::stats::DistributionOf(glimbo::stats::kNoItemIndex).listItem));
       form_.*row.member = list;
     }
   }

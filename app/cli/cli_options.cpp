@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "export/picture_type.h"
+#include "stats/distributions/distributions.h"
 
 namespace glimbo::cli {
 namespace {
@@ -28,11 +29,18 @@ int Turns(const std::string& text) {
   return turns;
 }
 
+// "uniform, rayleigh or none": every distribution's name, then "none".
+std::string LawNames() {
+  std::string names;
+  for (const stats::Distribution& d : stats::kDistributions) names += std::string(d.name) + ", ";
+  names.resize(names.size() - 2);
+  return names + " or none";
+}
+
 int LawIndex(const std::string& law) {
-  if (law == "uniform") return stats::kUniformIndex;
-  if (law == "rayleigh") return stats::kRayleighIndex;
   if (law == "none") return stats::kNoItemIndex;
-  throw std::invalid_argument("a law must be uniform, rayleigh or none, not '" + law + "'");
+  if (const stats::Distribution* d = stats::DistributionNamed(law)) return d->listIndex;
+  throw std::invalid_argument("a law must be " + LawNames() + ", not '" + law + "'");
 }
 
 }  // namespace
@@ -52,7 +60,7 @@ decimal separator of the locale (or of --decimal-separator):
   --bins TEXT         the number of histogram intervals (default 30)
   --ci TEXT           the normalising coefficient Ci (default 0,2)
   --x LAW, --y LAW, --z LAW
-                      uniform, rayleigh or none (no item selected, which
+                      )" + LawNames() + R"( (no item selected, which
                       samples uniformly; the default)
   --decimal-separator C
                       the decimal separator of every number text (default:

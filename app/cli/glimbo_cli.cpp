@@ -10,7 +10,7 @@
 #include "app/version.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
-#include "stats/histogram.h"
+#include "stats/histogram/histogram.h"
 #include "stats/locale_separator.h"
 #include "stats/result_fields.h"
 #include "stats/scatter.h"

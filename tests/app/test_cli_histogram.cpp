@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "stats/distributions/distributions.h"
 #include "app/cli/glimbo_cli.h"
 #include "tests/app/cli_support.h"
-#include "stats/histogram.h"
+#include "stats/histogram/histogram.h"
 #include "stats/panel_model.h"
 
 namespace glimbo::stats {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/startup.h"
+#include "stats/distributions/distributions.h"
 #include "stats/panel_fields.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "stats/distributions/distributions.h"
 #include "recording_panel.h"
 #include "stats/errors.h"
-#include "stats/histogram.h"
+#include "stats/histogram/histogram.h"
 #include "stats/number_text.h"
 
 namespace glimbo::stats {

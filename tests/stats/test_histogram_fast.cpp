@@ -14,15 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include "stats/distributions/distributions.h"
 #include "stats/extended_math.h"
-#include "stats/histogram.h"
-#include "stats/histogram_analysis.h"
-#include "stats/histogram_bins.h"
-#include "stats/histogram_fast_term.h"
-#include "stats/histogram_reference.h"
-#include "stats/histogram_workers.h"
+#include "stats/histogram/histogram.h"
+#include "stats/histogram/analysis.h"
+#include "stats/histogram/count.h"
+#include "stats/histogram/fast_passes.h"
+#include "stats/histogram/rayleigh_fast_term.h"
+#include "stats/histogram/reference.h"
+#include "stats/histogram/workers.h"
 #include "stats/panel_model.h"
-#include "stats/vector_exp.h"
+#include "stats/histogram/vector_exp.h"
 
 namespace glimbo::stats {
 namespace {
@@ -284,7 +286,7 @@ struct AxisCase {
   std::vector<float> samples;  // the pair store
   double width;
   float minimum;
-  bool rayleigh;
+  const Distribution* law;
   int32_t sigmaSquared;
   uint32_t bins;
 };
@@ -302,7 +304,7 @@ HistogramAxis AxisFor(const AxisCase& c, uint32_t first, Cells& cells) {
   axis.first = first;
   axis.width = c.width;
   axis.minimum = c.minimum;
-  axis.rayleigh = c.rayleigh;
+  axis.law = c.law;
   axis.sigmaSquared = c.sigmaSquared;
   axis.hist = cells.hist.data();
   axis.theory = cells.theory.data();
@@ -366,8 +368,8 @@ TEST(FastBinPasses, EqualThePlainPassesOnAwkwardSamplesAndWidths) {
   for (double width : {0.25, 0.1, 1.0 / 3, 7.5 / 29, 5e-324, 1e-300, 1e30, inf, -inf, nan, 0.0, -0.0,
                        -0.1})
     for (uint32_t bins : {0u, 1u, 2u, 30u})
-      for (bool rayleigh : {false, true})
-        ExpectFastEqualsPlain({samples, width, -0.5f, rayleigh, 4, bins},
+      for (const Distribution& law : kDistributions)
+        ExpectFastEqualsPlain({samples, width, -0.5f, &law, 4, bins},
                               "case " + std::to_string(n++));
 }
 
@@ -378,8 +380,9 @@ TEST(FastBinPasses, EqualThePlainPassesForAnyScaleAndStart) {
   for (int32_t sigmaSquared : {4, 1, 0, -4, -2147479015, 2147395600, 100})
     for (float minimum : {0.0f, 0.0005f, -3.0f, 1e30f, nan, 2147483648.0f})
       for (double width : {0.3, -0.3, 1e-3, 12.0})
-        ExpectFastEqualsPlain({samples, width, minimum, true, sigmaSquared, 12},
-                              "case " + std::to_string(n++));
+        for (const Distribution& law : kDistributions)
+          ExpectFastEqualsPlain({samples, width, minimum, &law, sigmaSquared, 12},
+                                "case " + std::to_string(n++));
 }
 
 TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
@@ -389,21 +392,23 @@ TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
   std::weibull_distribution<float> rayleigh(2.0f, 2.0f * std::sqrt(2.0f));
   for (int k = 0; k < 40000; ++k) samples.push_back(rayleigh(random));
   samples.push_back(0.0f);
-  const AxisCase c{samples, 0.3, 0.001f, true, 4, 40};
-  Cells plain;
-  ReferenceBinPass(AxisFor(c, 1, plain));
-  for (VectorUnit unit : Units())
-    for (unsigned threads : {1u, 2u, 3u, 8u}) {
-      Cells fast;
-      const HistogramAxis axis = AxisFor(c, 1, fast);
-      FastBinPasses(axis, axis, threads, unit);
-      ExpectSameCells(fast, plain, std::to_string(threads) + " threads" + NameOf(unit));
-    }
+  for (const Distribution& law : kDistributions) {
+    const AxisCase c{samples, 0.3, 0.001f, &law, 4, 40};
+    Cells plain;
+    ReferenceBinPass(AxisFor(c, 1, plain));
+    for (VectorUnit unit : Units())
+      for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        Cells fast;
+        const HistogramAxis axis = AxisFor(c, 1, fast);
+        FastBinPasses(axis, axis, threads, unit);
+        ExpectSameCells(fast, plain, std::string(law.name) + " " + std::to_string(threads) + " threads" + NameOf(unit));
+      }
+  }
 }
 
 TEST(FastBinPasses, CountsStopAtTheLargestExactFloat) {
   // 16777218 pairs in one bin: the 32-bit cell stops at 2^24.
-  AxisCase c{std::vector<float>(2 * 16777218 + 1, 0.5f), 1.0, 0.0f, false, 4, 1};
+  AxisCase c{std::vector<float>(2 * 16777218 + 1, 0.5f), 1.0, 0.0f, &kUniform, 4, 1};
   Cells plain, fast;
   ReferenceBinPass(AxisFor(c, 0, plain));
   const HistogramAxis axis = AxisFor(c, 0, fast);
@@ -422,15 +427,25 @@ struct RunCase {
   const char* points;
   const char* sigma;
   const char* bins;
-  int lawX, lawZ;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-class FastRun : public ::testing::TestWithParam<RunCase> {};
+// Every distribution, and no selection, for each of the two axes.
+std::vector<int> ListChoices() {
+  std::vector<int> choices = {kNoItemIndex};
+  for (const Distribution& law : kDistributions) choices.push_back(law.listIndex);
+  return choices;
+}
+
+std::string ChoiceName(int index) {
+  return index == kNoItemIndex ? "none" : DistributionOf(index).name;
+}
+
+class FastRun : public ::testing::TestWithParam<std::tuple<RunCase, int, int>> {};
 
 TEST_P(FastRun, EqualsThePlainRun) {
-  const RunCase& c = GetParam();
+  const auto& [c, lawX, lawZ] = GetParam();
   PanelModel fastPanel(","), plainPanel(","), baselinePanel(",");
   for (PanelModel* p : {&fastPanel, &plainPanel, &baselinePanel}) {
     p->SetText(Field::Edit1, c.multiplier);
@@ -438,8 +453,8 @@ TEST_P(FastRun, EqualsThePlainRun) {
     p->SetText(Field::Edit3, c.points);
     p->SetText(Field::Edit10, c.sigma);
     p->SetText(Field::Edit11, c.bins);
-    p->SetItemIndex(List::ComboBox1, c.lawX);
-    p->SetItemIndex(List::ComboBox3, c.lawZ);
+    p->SetItemIndex(List::ComboBox1, lawX);
+    p->SetItemIndex(List::ComboBox3, lawZ);
   }
   SampleStore fast, plain, baseline;
   ComputeHistogram(fastPanel, fast);
@@ -464,30 +479,30 @@ TEST_P(FastRun, EqualsThePlainRun) {
   }
 }
 
-constexpr int U = kUniformIndex, R = kRayleighIndex, none = kNoItemIndex;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, FastRun,
-    ::testing::Values(
-        RunCase{"Defaults", "4345", "0,2323", "1000", "2", "30", none, none},
-        RunCase{"Rayleigh", "4345", "0,2323", "1000", "2", "30", R, R},
-        RunCase{"Mixed", "4345", "0,2323", "20000", "3", "100", R, U},
-        RunCase{"ManyPairs", "4345", "0,7", "60000", "2", "30", R, R},
-        RunCase{"WideScale", "4345", "0,2323", "5000", "1000", "17", R, R},
-        RunCase{"NegativeScale", "4345", "0,2323", "3000", "-2", "30", R, R},
-        RunCase{"WrappedScale", "4345", "0,2323", "3000", "46341", "30", R, R},
-        RunCase{"ZeroSquare", "4345", "0,2323", "300", "65536", "30", R, R},
-        RunCase{"ZeroScale", "4345", "0,2323", "300", "0", "30", R, R},
-        RunCase{"UndefinedZ", "-4345", "0,2323", "3000", "2", "30", R, R},
-        RunCase{"UndefinedUniform", "-4345", "0,2323", "3000", "2", "30", U, R},
-        RunCase{"AllZero", "4345", "0", "500", "2", "30", R, U},
-        RunCase{"OneBin", "4345", "0,2323", "1000", "2", "1", R, U},
-        RunCase{"TwoBins", "4345", "0,2323", "1000", "2", "2", R, R},
-        RunCase{"NoBins", "4345", "0,2323", "1000", "2", "0", R, R},
-        RunCase{"OnePoint", "4345", "0,2323", "1", "2", "30", R, R},
-        RunCase{"OnePair", "4345", "0,2323", "2", "2", "30", R, R},
-        RunCase{"FewPairsManyBins", "4345", "0,2323", "50", "2", "3000", R, R}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(RunCase{"Defaults", "4345", "0,2323", "1000", "2", "30"},
+                          RunCase{"ManyBins", "4345", "0,2323", "20000", "3", "100"},
+                          RunCase{"ManyPairs", "4345", "0,7", "60000", "2", "30"},
+                          RunCase{"WideScale", "4345", "0,2323", "5000", "1000", "17"},
+                          RunCase{"NegativeScale", "4345", "0,2323", "3000", "-2", "30"},
+                          RunCase{"WrappedScale", "4345", "0,2323", "3000", "46341", "30"},
+                          RunCase{"ZeroSquare", "4345", "0,2323", "300", "65536", "30"},
+                          RunCase{"ZeroScale", "4345", "0,2323", "300", "0", "30"},
+                          RunCase{"NegativeStates", "-4345", "0,2323", "3000", "2", "30"},
+                          RunCase{"AllZero", "4345", "0", "500", "2", "30"},
+                          RunCase{"OneBin", "4345", "0,2323", "1000", "2", "1"},
+                          RunCase{"TwoBins", "4345", "0,2323", "1000", "2", "2"},
+                          RunCase{"NoBins", "4345", "0,2323", "1000", "2", "0"},
+                          RunCase{"OnePoint", "4345", "0,2323", "1", "2", "30"},
+                          RunCase{"OnePair", "4345", "0,2323", "2", "2", "30"},
+                          RunCase{"FewPairsManyBins", "4345", "0,2323", "50", "2", "3000"}),
+        ::testing::ValuesIn(ListChoices()), ::testing::ValuesIn(ListChoices())),
+    [](const ::testing::TestParamInfo<std::tuple<RunCase, int, int>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + ChoiceName(std::get<1>(info.param)) +
+             "_" + ChoiceName(std::get<2>(info.param));
+    });
 
 }  // namespace
 }  // namespace glimbo::stats

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "stats/distributions/distributions.h"
 #include "recording_panel.h"
 #include "stats/errors.h"
 #include "stats/number_text.h"

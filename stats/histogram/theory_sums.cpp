@@ -5,17 +5,19 @@
 // side, term by term, in up to four vectors of four lanes, so that the
 // chains of several bins keep the core busy. The pairs are taken in runs of
 // kRunLength: a run's terms are approximated first, mostly by recurrence
-// (see histogram_fast_term.h), then added and decided in double, the few
+// (see rayleigh_fast_term.h), then added and decided in double, the few
 // undecided ones computed exactly. Which thread sums which bin, and which
 // vector unit runs the lanes, changes nothing.
+#include "stats/histogram/theory_sums.h"
+
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
-#include "histogram_bins.h"
-#include "histogram_fast_term.h"
-#include "histogram_workers.h"
+#include "stats/distributions/rayleigh.h"
+#include "stats/histogram/rayleigh_fast_term.h"
+#include "stats/histogram/reference.h"
+#include "stats/histogram/workers.h"
 
 namespace glimbo::stats {
 namespace {
@@ -193,9 +195,15 @@ void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }
 
 __attribute__((target("avx2"))) void SumGroupAvx2(const BinGroup& group) { SumGroupBody(group); }
 
-// A uniform axis: every term sets the cell to 0.5; with no pair it stays 0.
-void FillUniform(const HistogramAxis& axis) {
-  std::fill(axis.theory, axis.theory + axis.bins, PairsOf(axis) > 0 ? 0.5f : 0.0f);
+// An axis whose theory is a level: every point sets the cell to it; with no
+// pair it stays 0.
+void FillLevel(const HistogramAxis& axis) {
+  std::fill(axis.theory, axis.theory + axis.bins, PairsOf(axis) > 0 ? axis.law->theoryLevel : 0.0f);
+}
+
+// A distribution whose terms have no fast form: the plain sums.
+void SumPlainly(const HistogramAxis& axis) {
+  for (uint32_t i = 0; i < axis.bins; ++i) axis.theory[i] = ReferenceTheoryCell(axis, i);
 }
 
 std::vector<BinGroup> Groups(std::span<const HistogramAxis> axes, uint32_t groupSize) {
@@ -216,12 +224,14 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   std::vector<HistogramAxis> rayleigh;
   uint64_t bins = 0, terms = 0;
   for (const HistogramAxis& axis : axes) {
-    if (axis.rayleigh && PairsOf(axis) > 0) {
+    if (axis.law->theoryTerm == nullptr || PairsOf(axis) == 0) {
+      FillLevel(axis);
+    } else if (axis.law->fastTheory == FastTheory::RayleighDensity) {
       rayleigh.push_back(axis);
       bins += axis.bins;
       terms += axis.bins * PairsOf(axis);
     } else {
-      FillUniform(axis);
+      SumPlainly(axis);
     }
   }
   if (bins == 0) return;
@@ -232,18 +242,6 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   RunOnWorkers(threads, [&groups, &next, sum] {
     for (std::size_t g = next++; g < groups.size(); g = next++) sum(groups[g]);
   });
-}
-
-void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
-                   VectorUnit unit) {
-  CountBins(x);
-  CountBins(z);
-  const HistogramAxis axes[] = {x, z};
-  TheorySums(axes, threads, unit);
-}
-
-unsigned DefaultBinThreads() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
 }  // namespace glimbo::stats

@@ -20,10 +20,6 @@
 
 #include <cstdint>
 
-// Every function on these types is inlined into its caller, so the note that
-// passing them by value would change the calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace glimbo::stats {
 
 typedef double Double4 __attribute__((vector_size(32)));

@@ -2,8 +2,8 @@
 // theoretical histograms of both axes and the goodness values U.
 #pragma once
 
-#include "panel_fields.h"
-#include "sample_store.h"
+#include "stats/panel_fields.h"
+#include "stats/sample_store.h"
 
 namespace glimbo::stats {
 

@@ -1,9 +1,7 @@
-#include "histogram.h"
+#include "stats/histogram/analysis.h"
 
-#include "histogram_analysis.h"
-#include "histogram_bins.h"
-#include "generator.h"
-#include "truncation.h"
+#include "stats/generator.h"
+#include "stats/truncation.h"
 
 namespace glimbo::stats {
 namespace {
@@ -21,7 +19,8 @@ void UpdateMinimum(float value, float& minimum) {
 }
 
 struct AxisSample {
-  int law = kNoItemIndex;
+  int list = kNoItemIndex;                 // the selected item of the axis's list
+  const Distribution* law = &kUniform;     // its distribution
   double sum = 0;
   double sumOfSquares = 0;
   float maximum = kLowest;
@@ -34,7 +33,10 @@ struct AxisSample {
     UpdateMaximum(value, maximum);
     UpdateMinimum(value, minimum);
   }
-  bool Rayleigh() const { return law == kRayleighIndex; }
+  void Select(int index) {
+    list = index;
+    law = &DistributionOf(index);
+  }
 };
 
 // Pairs (X, Z) at cells (i, i + 1), stored as generated.
@@ -42,9 +44,9 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
                    AxisSample& z) {
   float* samples = store.Samples.data();
   for (uint32_t i = 0; i < store.DrawCount; i += 2) {
-    samples[i] = AxisValue(generator.Next(), x.law, sigma);
+    samples[i] = AxisValue(generator.Next(), x.list, sigma);
     x.Add(samples[i]);
-    samples[i + 1] = AxisValue(generator.Next(), z.law, sigma);
+    samples[i + 1] = AxisValue(generator.Next(), z.list, sigma);
     z.Add(samples[i + 1]);
   }
 }
@@ -79,7 +81,7 @@ HistogramAxis AxisOf(const SampleStore& store, const AxisSample& a, uint32_t fir
   axis.first = first;
   axis.width = width;
   axis.minimum = a.minimum;
-  axis.rayleigh = a.Rayleigh();
+  axis.law = a.law;
   axis.sigmaSquared = WrappedSquare(sigma);
   axis.hist = hist.data();
   axis.theory = theory.data();
@@ -102,15 +104,15 @@ CellRange RangeOf(const FloatArray& cells) {
   return range;
 }
 
-// Divides both histograms by their largest + smallest cell, halves a uniform
-// empirical histogram, and sums the squared differences.
-double Normalise(FloatArray& hist, FloatArray& theory, bool rayleigh) {
+// Divides both histograms by their largest + smallest cell, the empirical
+// one by its distribution's divisor as well, and sums the squared differences.
+double Normalise(FloatArray& hist, FloatArray& theory, const Distribution& law) {
   const long double histScale = RangeOf(hist).Normaliser();
   const long double theoryScale = RangeOf(theory).Normaliser();
   double squares = 0;
   for (std::size_t i = 0; i < hist.size(); ++i) {
     hist[i] = static_cast<float>(hist[i] / histScale);
-    if (!rayleigh) hist[i] = static_cast<float>(hist[i] / 2.0L);
+    if (law.empiricalDivisor != 1) hist[i] = static_cast<float>(hist[i] / law.empiricalDivisor);
     theory[i] = static_cast<float>(theory[i] / theoryScale);
     long double difference = static_cast<long double>(hist[i]) - theory[i];
     squares = static_cast<double>(squares + difference * difference);
@@ -133,8 +135,8 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
   store.Samples.Resize(AsSignedLength(store.DrawCount + 1));
 
   AxisSample x, z;
-  x.law = panel.ItemIndex(List::ComboBox1);
-  z.law = panel.ItemIndex(List::ComboBox3);
+  x.Select(panel.ItemIndex(List::ComboBox1));
+  z.Select(panel.ItemIndex(List::ComboBox3));
   GeneratePairs(generator, sigma, store, x, z);
   ComputeMoments(store, n, x, z);
   panel.WriteReal(Field::Edit4, x.mean);
@@ -156,11 +158,11 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
 
   panel.WriteReal(Field::Edit12, x.maximum);
   panel.WriteReal(Field::Edit14, z.maximum);
-  const double squaresX = Normalise(store.HistX, store.TheoryX, x.Rayleigh());
+  const double squaresX = Normalise(store.HistX, store.TheoryX, *x.law);
   panel.WriteReal(Field::Edit17, widthZ);
   panel.WriteReal(Field::Edit13, x.minimum);
   panel.WriteReal(Field::Edit15, z.minimum);
-  const double squaresZ = Normalise(store.HistZ, store.TheoryZ, z.Rayleigh());
+  const double squaresZ = Normalise(store.HistZ, store.TheoryZ, *z.law);
   store.DrawCount = static_cast<uint32_t>(lastBin);
 
   const double goodnessX = static_cast<double>(panel.ReadReal(Field::Edit18) * squaresX);
@@ -168,12 +170,6 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
   panel.WriteReal(Field::Edit19, goodnessX);
   panel.WriteReal(Field::Edit20, goodnessZ);
   timer.Release();
-}
-
-void ComputeHistogram(PanelFields& panel, SampleStore& store) {
-  RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z) {
-    FastBinPasses(x, z, DefaultBinThreads());
-  });
 }
 
 }  // namespace glimbo::stats

@@ -10,10 +10,10 @@
 // admits every v below +inf, so bin 0 takes every such value, as the
 // two comparisons say. A NaN width, a zero or negative one, and -inf fill
 // no bin (e(i + 1) > v never holds, or contradicts e(i) <= v).
+#include "stats/histogram/count.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "histogram_bins.h"
 
 namespace glimbo::stats {
 namespace {

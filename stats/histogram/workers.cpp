@@ -1,4 +1,4 @@
-#include "histogram_workers.h"
+#include "stats/histogram/workers.h"
 
 #include <cfenv>
 #include <thread>

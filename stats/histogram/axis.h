@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "extended_math.h"
+#include "stats/distributions/distribution.h"
+#include "stats/distributions/uniform.h"
 
 namespace glimbo::stats {
 
@@ -16,7 +17,7 @@ struct HistogramAxis {
   uint32_t first = 0;              // 0 for X, 1 for Z
   double width = 0;                // w
   float minimum = 0;               // the axis's smallest value, where theory points start
-  bool rayleigh = false;           // the axis's list selects "Релея"
+  const Distribution* law = &kUniform;  // the distribution the axis's list selects
   int32_t sigmaSquared = 0;        // sigma * sigma, wrapped to 32 bits
   float* hist = nullptr;           // bins cells each
   float* theory = nullptr;
@@ -51,11 +52,6 @@ inline long double TheoryStart(uint32_t i, double width, float minimum) {
 // How far the point of pair index j lies from the start: ((j*w)*0.5)/DrawCount.
 inline long double TheoryOffset(uint32_t j, double width, uint32_t drawCount) {
   return static_cast<long double>(j) * width * 0.5L / static_cast<long double>(drawCount);
-}
-
-// The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2), s2 = sigma^2.
-inline long double RayleighTerm(long double x, long double sigmaSquared) {
-  return ExtendedExp(-(x * x) / sigmaSquared / 2) * (x / sigmaSquared);
 }
 
 // The theory cell after one more term: the sum narrowed to 32 bits.

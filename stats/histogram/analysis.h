@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "histogram_axis.h"
-#include "panel_fields.h"
-#include "sample_store.h"
+#include "stats/histogram/axis.h"
+#include "stats/panel_fields.h"
+#include "stats/sample_store.h"
 
 namespace glimbo::stats {
 

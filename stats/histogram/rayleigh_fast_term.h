@@ -35,7 +35,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vector_exp.h"
+#include "stats/histogram/vector_exp.h"
 
 namespace glimbo::stats {
 

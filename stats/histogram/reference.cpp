@@ -1,6 +1,6 @@
-#include "histogram_reference.h"
+#include "stats/histogram/reference.h"
 
-#include "histogram_analysis.h"
+#include "stats/histogram/analysis.h"
 
 namespace glimbo::stats {
 namespace {
@@ -12,21 +12,6 @@ float CountMembers(const HistogramAxis& axis, uint32_t bin) {
   return cell;
 }
 
-float TheorySum(const HistogramAxis& axis, uint32_t bin) {
-  const long double sigmaSquared = axis.sigmaSquared;
-  float cell = 0;
-  for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
-    if (axis.rayleigh) {
-      long double x = TheoryStart(bin, axis.width, axis.minimum) +
-                      TheoryOffset(j, axis.width, axis.drawCount);
-      cell = AddTerm(cell, RayleighTerm(x, sigmaSquared));
-    } else {
-      cell = 0.5f;
-    }
-  }
-  return cell;
-}
-
 void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z) {
   ReferenceBinPass(x);
   ReferenceBinPass(z);
@@ -34,10 +19,26 @@ void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z) {
 
 }  // namespace
 
+float ReferenceTheoryCell(const HistogramAxis& axis, uint32_t bin) {
+  const Distribution& law = *axis.law;
+  const long double sigmaSquared = axis.sigmaSquared;
+  float cell = 0;
+  for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
+    if (law.theoryTerm != nullptr) {
+      long double x = TheoryStart(bin, axis.width, axis.minimum) +
+                      TheoryOffset(j, axis.width, axis.drawCount);
+      cell = AddTerm(cell, law.theoryTerm(x, sigmaSquared));
+    } else {
+      cell = law.theoryLevel;
+    }
+  }
+  return cell;
+}
+
 void ReferenceBinPass(const HistogramAxis& axis) {
   for (uint32_t i = 0; i < axis.bins; ++i) {
     axis.hist[i] = PerPair(CountMembers(axis, i), axis.drawCount);
-    axis.theory[i] = TheorySum(axis, i);
+    axis.theory[i] = ReferenceTheoryCell(axis, i);
   }
 }
 

@@ -1,0 +1,42 @@
+// What the program knows about one distribution of the axis lists, in one
+// place: its list item, its command-line name, the transform that makes an
+// axis value of it, the theory of its histogram, how its empirical histogram
+// is normalised, and what its values should follow (for the tests). Each
+// distribution fills one of these in its own header (uniform.h,
+// rayleigh.h); distributions.h lists them.
+#pragma once
+
+#include <cstdint>
+
+namespace glimbo::stats {
+
+// The fast forms of the theory sums that exist (histogram/theory_sums.cpp);
+// a distribution without one is summed the plain way.
+enum class FastTheory { None, RayleighDensity };
+
+struct Distribution {
+  int listIndex;         // its item's index in the axis lists
+  const char* listItem;  // the item's text in the window
+  const char* name;      // on glimbo-cli's command line and in benchmark labels
+
+  // The axis value from a generator state, sigma from Edit10, narrowed once
+  // to 32 bits.
+  float (*value)(long double state, int32_t sigma);
+
+  // The theory cell of a histogram bin: the sum of theoryTerm(x, sigma^2)
+  // over the bin's points, narrowed to 32 bits after every term; or, where
+  // there is no term, theoryLevel, which every point sets.
+  long double (*theoryTerm)(long double x, long double sigmaSquared);
+  float theoryLevel;
+  FastTheory fastTheory;
+
+  // The empirical histogram, once divided by its largest + smallest cell, is
+  // divided by this as well (1: left as it is).
+  long double empiricalDivisor;
+
+  // P(value < x) for the values the transform gives from uniform states:
+  // what the goodness-of-fit tests hold the samples to.
+  double (*probabilityBelow)(double x, int32_t sigma);
+};
+
+}  // namespace glimbo::stats

@@ -1,0 +1,34 @@
+// The uniform distribution on [0, 1): the generator state itself.
+//
+//   value      v = state
+//   theory     a flat level of 0.5 per bin
+//   empirical  halved after its normalisation
+//   P(v < x)   = x on [0, 1]
+#pragma once
+
+#include <algorithm>
+
+#include "stats/distributions/distribution.h"
+
+namespace glimbo::stats {
+
+inline constexpr int kUniformIndex = 0;
+
+// Always inlined into the sample loops (see AxisValue).
+[[gnu::always_inline]] inline float UniformValue(long double state, int32_t) { return static_cast<float>(state); }
+
+inline double UniformBelow(double x, int32_t) { return std::clamp(x, 0.0, 1.0); }
+
+inline constexpr Distribution kUniform = {
+    .listIndex = kUniformIndex,
+    .listItem = "Равномерное",
+    .name = "uniform",
+    .value = UniformValue,
+    .theoryTerm = nullptr,
+    .theoryLevel = 0.5f,
+    .fastTheory = FastTheory::None,
+    .empiricalDivisor = 2.0L,
+    .probabilityBelow = UniformBelow,
+};
+
+}  // namespace glimbo::stats

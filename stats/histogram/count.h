@@ -1,0 +1,13 @@
+// The empirical cells of the fast bin passes: one counting pass over the
+// pairs instead of one per bin, each cell bit for bit what ReferenceBinPass
+// (reference.h) leaves.
+#pragma once
+
+#include "stats/histogram/axis.h"
+
+namespace glimbo::stats {
+
+// axis.hist[i] := (members of bin i) / pairs, for every bin.
+void CountBins(const HistogramAxis& axis);
+
+}  // namespace glimbo::stats
