@@ -14,7 +14,7 @@
 //   - exp' adds kVectorExpBound (vector_exp.h), the x87 exponential of the
 //     exact term loses about |a| log2 e * 2^-64 < 2^-53;
 //   - s' and the product t' add kPointError + 3 * 2^-53.
-// TermRun's terms, the same terms by recurrence, stay within 2^-39.4 (see
+// TermRun's terms, the same terms by recurrence, stay within 2^-38.6 (see
 // there); kTermBound = 2^-38 covers both.
 // DecideCells then brackets the exact sum cell + t, and its extended
 // rounding, within sum' -+ m, sum' = cell + t' in double and
@@ -130,15 +130,18 @@ GLIMBO_VECTOR_INLINE Double4 SmallExp(Double4 b) {
 //     |x_k|), so the argument is off by 11 * 2^-53 |a| < 2^-40;
 //   - G_0: VectorExp's 2^-45 and the argument's three roundings,
 //     3 * 2^-53 * 700 < 2^-41.7;
-//   - R_0 and Q by SmallExp within 4 * 2^-53 each (|b| <= kSmallArgument;
-//     their arguments' roundings add below 2^-53), each step's two products
-//     2^-53 each: after k <= 15 steps G_k has gathered at most
-//     15 * 5 + 105 * 5 = 600 times 2^-53 < 2^-43.7;
+//   - R_0 and Q by SmallExp within 4 * 2^-53 each, their arguments'
+//     roundings adding below 2^-53: 5 * 2^-53 each. R_i = R_0 Q^i, one
+//     product more each step, is within (5 + 6 i) 2^-53, and G_k, the
+//     product of G_0 and R_0 ... R_(k-1), within
+//     sum over i < k of (6 + 6 i) 2^-53 = (6 k + 3 k (k - 1)) 2^-53 of G_0's
+//     error: for k <= 63, 12096 * 2^-53 < 2^-39.5;
 //   - the slope and the product, 6 * 2^-53;
-// in all below 2^-39.4 < kTermBound. Between the run's ends the argument is
-// monotone and the term unimodal, so every term stays inside the normal
-// range that the ends are checked for.
-inline constexpr uint32_t kRunLength = 16;
+// in all below (0.94 + 0.26 + 0.03 + 1.37 + 0.01) 2^-40 < 2^-38.6 <
+// kTermBound. Between the run's ends the argument is monotone and the term
+// unimodal, so every term stays inside the normal range that the ends are
+// checked for.
+inline constexpr uint32_t kRunLength = 64;
 
 struct TermRun {
   Double4 gauss;  // G_k

@@ -142,13 +142,13 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
       const uint32_t end = std::min(count, begin + kRunLength);
       // The run's terms first; then C for the whole run, the cell's size at
       // its start plus every term's (each narrowing may add 2^-24, the sums
-      // of the bound a few 2^-53: 2^-19 covers 16 steps). A NaN term leaves
+      // of the bound a few 2^-53: 2^-17 covers kRunLength = 64 steps). A NaN term leaves
       // C undefined and its lane to the exact terms for this run.
       for (uint32_t h = 0; h < halves; ++h) {
         RunTerms(lanes, h, offsets, begin, end, step, stepFactor, scale, terms[h]);
         Double4 bound = Abs(__builtin_convertvector(lanes.cells[h], Double4));
         for (uint32_t k = 0; k < end - begin; ++k) bound += Abs(terms[h][k]);
-        bound *= 1 + 0x1p-19;
+        bound *= 1 + 0x1p-17;
         for (uint32_t k = 0; k < end - begin; ++k) margins[h][k] = TermMargin(terms[h][k], bound);
       }
       // Optimistically, every term decided: the chains stay in the vector
