@@ -8,16 +8,6 @@
 namespace glimbo::cli {
 namespace {
 
-struct FieldOption {
-  const char* flag;
-  stats::Field field;
-};
-
-constexpr FieldOption kFieldOptions[] = {
-    {"--multiplier", stats::Field::Edit1}, {"--seed", stats::Field::Edit2},  {"--points", stats::Field::Edit3},
-    {"--sigma", stats::Field::Edit10},     {"--bins", stats::Field::Edit11}, {"--ci", stats::Field::Edit18},
-};
-
 constexpr int kMaxTurns = 1000000;
 
 int Turns(const std::string& text) {
@@ -43,6 +33,96 @@ int LawIndex(const std::string& law) {
   throw std::invalid_argument("a law must be " + LawNames() + ", not '" + law + "'");
 }
 
+// Words wrapped into lines of fewer than 80 columns, each after `indent`
+// spaces; every line ends in a newline.
+std::string Wrapped(const std::string& text, std::size_t indent) {
+  constexpr std::size_t kWidth = 79;
+  std::string lines, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > kWidth) {
+      lines += std::string(indent, ' ') + line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return lines + std::string(indent, ' ') + line + '\n';
+}
+
+// One command-line option: its flag, whether a value follows it, and what it
+// does to the options.
+using Apply = void (*)(Options& options, const std::string& value);
+
+struct OptionRule {
+  const char* flag;
+  bool takesValue;
+  Apply apply;
+};
+
+template <stats::Field kField>
+void FieldText(Options& options, const std::string& value) {
+  options.fieldTexts.emplace_back(kField, value);
+}
+
+template <int kAxis>
+void AxisLaw(Options& options, const std::string& value) {
+  options.listIndex[kAxis] = LawIndex(value);
+}
+
+constexpr OptionRule kOptionRules[] = {
+    {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
+    {"-h", false, [](Options& o, const std::string&) { o.help = true; }},
+    {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
+    {"--multiplier", true, FieldText<stats::Field::Edit1>},
+    {"--seed", true, FieldText<stats::Field::Edit2>},
+    {"--points", true, FieldText<stats::Field::Edit3>},
+    {"--sigma", true, FieldText<stats::Field::Edit10>},
+    {"--bins", true, FieldText<stats::Field::Edit11>},
+    {"--ci", true, FieldText<stats::Field::Edit18>},
+    {"--x", true, AxisLaw<0>},
+    {"--y", true, AxisLaw<1>},
+    {"--z", true, AxisLaw<2>},
+    {"--decimal-separator", true,
+     [](Options& o, const std::string& value) {
+       if (value.empty()) throw std::invalid_argument("the decimal separator cannot be empty");
+       o.decimalSeparator = value;
+     }},
+    {"--samples", true, [](Options& o, const std::string& value) { o.samplesFile = value; }},
+    {"--histograms", true,
+     [](Options& o, const std::string& value) {
+       if (o.mode != Mode::Histogram) throw std::invalid_argument("--histograms belongs to the histogram mode");
+       o.histogramsFile = value;
+     }},
+    {"--picture", true,
+     [](Options& o, const std::string& value) {
+       if (!exporting::PictureTypeOf(value))
+         throw std::invalid_argument("a picture's name must end in .bmp or .png, not '" + value + "'");
+       o.pictureFile = value;
+     }},
+    {"--turns", true,
+     [](Options& o, const std::string& value) {
+       o.turns = Turns(value);
+       o.turnsGiven = true;
+     }},
+};
+
+struct ModeName {
+  const char* name;
+  Mode mode;
+};
+
+constexpr ModeName kModes[] = {{"scatter", Mode::Scatter}, {"histogram", Mode::Histogram}};
+
+const OptionRule* RuleOf(const std::string& flag) {
+  for (const OptionRule& rule : kOptionRules)
+    if (flag == rule.flag) return &rule;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -60,9 +140,8 @@ decimal separator of the locale (or of --decimal-separator):
   --bins TEXT         the number of histogram intervals (default 30)
   --ci TEXT           the normalising coefficient Ci (default 0,2)
   --x LAW, --y LAW, --z LAW
-                      )" + LawNames() + R"( (no item selected, which
-                      samples uniformly; the default)
-  --decimal-separator C
+)" + Wrapped(LawNames() + " (no item selected, which samples uniformly; the default)", 22) +
+         R"(  --decimal-separator C
                       the decimal separator of every number text (default:
                       the locale's LC_NUMERIC separator, "." where it has none)
   --samples FILE      write the sample store after the run as CSV: x,y,z
@@ -102,66 +181,30 @@ picture cannot be drawn or the results cannot be written to standard output;
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   if (args.empty()) throw std::invalid_argument("a mode is needed: scatter or histogram");
-  std::size_t k = 0;
-  if (args[0] == "--help" || args[0] == "-h") {
-    options.help = true;
+  // --help and --version answer alone, before any mode.
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "--version") {
+    RuleOf(args[0])->apply(options, std::string());
     return options;
   }
-  if (args[0] == "--version") {
-    options.version = true;
-    return options;
-  }
-  if (args[0] == "scatter") {
-    options.mode = Mode::Scatter;
-  } else if (args[0] == "histogram") {
-    options.mode = Mode::Histogram;
-  } else {
-    throw std::invalid_argument("unknown mode '" + args[0] + "'");
-  }
-  bool turnsGiven = false;
-  for (k = 1; k < args.size(); ++k) {
+  const ModeName* mode = nullptr;
+  for (const ModeName& m : kModes)
+    if (args[0] == m.name) mode = &m;
+  if (!mode) throw std::invalid_argument("unknown mode '" + args[0] + "'");
+  options.mode = mode->mode;
+
+  for (std::size_t k = 1; k < args.size(); ++k) {
     const std::string& flag = args[k];
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (flag == "--version") {
-      options.version = true;
+    const OptionRule* rule = RuleOf(flag);
+    if (rule && !rule->takesValue) {
+      rule->apply(options, std::string());
       continue;
     }
     if (k + 1 >= args.size()) throw std::invalid_argument("option '" + flag + "' needs a value");
     const std::string& value = args[++k];
-    bool known = false;
-    for (const FieldOption& fo : kFieldOptions) {
-      if (flag == fo.flag) {
-        options.fieldTexts.emplace_back(fo.field, value);
-        known = true;
-      }
-    }
-    if (known) continue;
-    if (flag == "--x" || flag == "--y" || flag == "--z") {
-      options.listIndex[flag[2] - 'x'] = LawIndex(value);
-    } else if (flag == "--decimal-separator") {
-      if (value.empty()) throw std::invalid_argument("the decimal separator cannot be empty");
-      options.decimalSeparator = value;
-    } else if (flag == "--samples") {
-      options.samplesFile = value;
-    } else if (flag == "--histograms") {
-      if (options.mode != Mode::Histogram)
-        throw std::invalid_argument("--histograms belongs to the histogram mode");
-      options.histogramsFile = value;
-    } else if (flag == "--picture") {
-      if (!exporting::PictureTypeOf(value))
-        throw std::invalid_argument("a picture's name must end in .bmp or .png, not '" + value + "'");
-      options.pictureFile = value;
-    } else if (flag == "--turns") {
-      options.turns = Turns(value);
-      turnsGiven = true;
-    } else {
-      throw std::invalid_argument("unknown option '" + flag + "'");
-    }
+    if (!rule) throw std::invalid_argument("unknown option '" + flag + "'");
+    rule->apply(options, value);
   }
-  if (turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
+  if (options.turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
   return options;
 }
 

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> histogramsFile;
   std::optional<std::string> pictureFile;
   int turns = 0;  // rotation steps before the picture is drawn
+  bool turnsGiven = false;
   bool help = false;
   bool version = false;
 };
