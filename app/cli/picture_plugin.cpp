@@ -2,6 +2,7 @@
 #include "app/cli/picture_plugin.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -17,6 +18,10 @@ bool DrawPicture(const glimbo::cli::PictureJob& job, std::string& bytes, std::st
   // size is its client size.
   const int width = glimbo::view::kClientWidth;
   const int height = glimbo::view::kClientHeight;
+  // Mesa keeps the shaders it compiles in the user's cache folder unless told
+  // otherwise before its driver starts; glimbo-cli writes no file but those
+  // it is asked for.
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   std::string why;
   const auto frame = glimbo::view::OffscreenFrame::Open(width, height, why);
   if (!frame) {

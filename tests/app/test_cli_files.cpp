@@ -3,6 +3,7 @@
 // memory limit, and a standard output that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli_support.h"

@@ -22,19 +22,50 @@ void* Allocate(std::size_t size) {
   throw std::bad_alloc();
 }
 
+void* AllocateOrNull(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
+// Every form is replaced, so that each block is freed by the allocator that
+// made it (GoogleTest's runner allocates with the nothrow forms, which the
+// sanitizers would otherwise serve). A nothrow allocation counts like any
+// other: it is memory running out all the same, only reported as a null
+// pointer, and a library under the tool that asks that way (a sort's buffer)
+// must cope with it too.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace glimbo::cli {
 namespace {
 
 using namespace glimbo::cli::testing;
+
+// The planned failure reaches the nothrow forms too, as a null pointer.
+TEST(CliMemoryPlan, NothrowAllocationFailsAsNullAndCounts) {
+  gFailIn = 1;
+  char* first = new (std::nothrow) char[16];
+  char* second = new (std::nothrow) char[16];
+  const long left = gFailIn;
+  gFailIn = -1;
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(left, -1);
+  delete[] first;
+}
 
 class CliMemory : public TempDir, public ::testing::WithParamInterface<const char*> {};
 

@@ -128,6 +128,25 @@ TEST_F(CliPicture, AnOldPictureIsReplacedWhole) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"p.bmp"}));
 }
 
+// A picture is the only file a run writes: nothing lands in a fresh home,
+// Mesa's shader cache included (which Mesa puts in XDG_CACHE_HOME, or else
+// in the home of the user's password entry, whatever HOME says).
+TEST_F(CliPicture, APictureLeavesTheHomeUntouched) {
+  const fs::path home = dir / "home";
+  fs::create_directory(home);
+  const std::string environment = kNoDisplay + " -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DISABLE HOME=" +
+                                   ShellQuoted(home.string()) +
+                                   " XDG_CACHE_HOME=" + ShellQuoted((home / ".cache").string());
+  const Outcome r = testing::RunProgram(
+      GLIMBO_CLI_PATH, {"histogram", "--decimal-separator", ",", "--picture", (dir / "p.png").string()}, dir,
+      environment);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(home)) left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"home", "p.png"}));
+}
+
 // The installed layout: glimbo-cli in bin, the plug-in where the program
 // looks for it first; and a glimbo-cli without its plug-in.
 TEST_F(CliPicture, ThePluginIsFoundWhereItIsInstalledAndItsAbsenceIsReported) {
