@@ -1,9 +1,13 @@
 #include "number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale.h>
 #include <string_view>
 
@@ -125,31 +129,218 @@ int32_t TextToInteger(const std::string& text) {
 
 namespace {
 
-// The leading significant digits of |value|, truncated (not rounded), and the
-// decimal exponent of the first one: |value| = 0.d1d2d3... * 10^(exponent+1).
+// A non-negative whole number of up to kLimbs 64-bit limbs, least significant
+// first: enough for every product the digit extraction below forms (the
+// largest, 5^4966 times a 64-bit mantissa or a mantissa shifted by 11403
+// bits, has fewer than 11600 bits).
+class BoundedInteger {
+public:
+  static constexpr int kLimbs = 192;
+
+  explicit BoundedInteger(uint64_t value) {
+    limbs_[0] = value;
+    size_ = value != 0 ? 1 : 0;
+  }
+
+  void Multiply(uint64_t factor) {
+    unsigned __int128 carry = 0;
+    for (int k = 0; k < size_; ++k) {
+      carry += static_cast<unsigned __int128>(limbs_[k]) * factor;
+      limbs_[k] = static_cast<uint64_t>(carry);
+      carry >>= 64;
+    }
+    if (carry != 0) limbs_[size_++] = static_cast<uint64_t>(carry);
+  }
+
+  void ShiftLeft(int bits) {
+    const int whole = bits / 64, part = bits % 64;
+    if (size_ == 0) return;
+    limbs_[size_] = 0;
+    for (int k = size_; k >= 0; --k) {
+      uint64_t v = limbs_[k] << part;
+      if (part != 0 && k > 0) v |= limbs_[k - 1] >> (64 - part);
+      limbs_[k + whole] = v;
+    }
+    for (int k = 0; k < whole; ++k) limbs_[k] = 0;
+    size_ += whole + 1;
+    Trim();
+  }
+
+  // The 64 bits from bit `shift` up (the number shifted right, which must
+  // then fit in 64 bits).
+  uint64_t BitsFrom(int shift) const {
+    const int whole = shift / 64, part = shift % 64;
+    const uint64_t low = Limb(whole) >> part;
+    return part == 0 ? low : low | Limb(whole + 1) << (64 - part);
+  }
+
+  // The number within a relative 2^-63, truncated to its 64 leading bits.
+  long double Approximate() const {
+    if (size_ == 0) return 0;
+    const int top = size_ - 1;
+    const int lead = __builtin_clzll(limbs_[top]);
+    uint64_t bits = limbs_[top] << lead;
+    if (lead != 0 && top > 0) bits |= limbs_[top - 1] >> (64 - lead);
+    return std::ldexp(static_cast<long double>(bits), 64 * top - lead);
+  }
+
+  // -1, 0 or 1 as this is below, equal to or above `other`.
+  int Compare(const BoundedInteger& other) const {
+    if (size_ != other.size_) return size_ < other.size_ ? -1 : 1;
+    for (int k = size_ - 1; k >= 0; --k)
+      if (limbs_[k] != other.limbs_[k]) return limbs_[k] < other.limbs_[k] ? -1 : 1;
+    return 0;
+  }
+
+  // this += a * b, for a result within the bound.
+  void MultiplyAdd(const BoundedInteger& a, const BoundedInteger& b) {
+    const int size = a.size_ + b.size_;
+    for (int k = size_; k <= size; ++k) limbs_[k] = 0;
+    for (int i = 0; i < a.size_; ++i) {
+      unsigned __int128 carry = 0;
+      for (int j = 0; j < b.size_; ++j) {
+        carry += static_cast<unsigned __int128>(a.limbs_[i]) * b.limbs_[j] + limbs_[i + j];
+        limbs_[i + j] = static_cast<uint64_t>(carry);
+        carry >>= 64;
+      }
+      for (int k = i + b.size_; carry != 0; ++k) {
+        carry += limbs_[k];
+        limbs_[k] = static_cast<uint64_t>(carry);
+        carry >>= 64;
+      }
+    }
+    size_ = std::max(size_, size);
+    Trim();
+  }
+
+  // this -= other, for other <= this.
+  void Subtract(const BoundedInteger& other) {
+    unsigned borrow = 0;
+    for (int k = 0; k < size_; ++k) {
+      const uint64_t o = other.Limb(k);
+      const uint64_t d = limbs_[k] - o - borrow;
+      borrow = (limbs_[k] < o || (limbs_[k] == o && borrow)) ? 1 : 0;
+      limbs_[k] = d;
+    }
+    Trim();
+  }
+
+private:
+  uint64_t Limb(int k) const { return k < size_ ? limbs_[k] : 0; }
+  void Trim() {
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
+  }
+
+  uint64_t limbs_[kLimbs + 1] = {};
+  int size_ = 0;
+};
+
+// this * other, for a product within the bound.
+BoundedInteger Product(const BoundedInteger& a, const BoundedInteger& b) {
+  BoundedInteger result(0);
+  result.MultiplyAdd(a, b);
+  return result;
+}
+
+// value * 5^power: the power's bits above the fifth from a table of
+// 5^(2^k), the rest as one or two 64-bit factors, so that 5^4966 takes a few
+// thousand limb products instead of the 17000 that 184 steps of 5^27 would.
+BoundedInteger TimesPowerOfFive(uint64_t value, int power) {
+  constexpr int kFirstTabled = 5;  // 5^32 and up
+  constexpr int kTabled = 8;       // up to 5^4096
+  static const std::array<BoundedInteger, kTabled> kTable = [] {
+    std::array<BoundedInteger, kTabled> table{BoundedInteger(1), BoundedInteger(1),
+                                              BoundedInteger(1), BoundedInteger(1),
+                                              BoundedInteger(1), BoundedInteger(1),
+                                              BoundedInteger(1), BoundedInteger(1)};
+    table[0].Multiply(152587890625ull);  // 5^16
+    table[0].Multiply(152587890625ull);  // 5^32
+    for (int k = 1; k < kTabled; ++k) table[k] = Product(table[k - 1], table[k - 1]);
+    return table;
+  }();
+  constexpr uint64_t kFivePow27 = 7450580596923828125ull;  // the largest that fits
+  BoundedInteger n(value);
+  for (int k = kTabled - 1; k >= 0; --k)
+    if (power & (1 << (k + kFirstTabled))) n = Product(n, kTable[k]);
+  power &= (1 << kFirstTabled) - 1;
+  if (power >= 27) {
+    n.Multiply(kFivePow27);
+    power -= 27;
+  }
+  uint64_t rest = 1;
+  for (; power > 0; --power) rest *= 5;
+  n.Multiply(rest);
+  return n;
+}
+
+// floor(mantissa * 2^binary / 10^decimal), for a quotient below 2^60.
+uint64_t DecimalQuotient(uint64_t mantissa, int binary, int decimal) {
+  // mantissa * 2^binary / (5^decimal * 2^decimal): the powers of two cancel
+  // into one shift.
+  const int shift = binary - decimal;
+  if (decimal <= 0) {
+    BoundedInteger n = TimesPowerOfFive(mantissa, -decimal);
+    if (shift >= 0) {
+      n.ShiftLeft(shift);
+      return n.BitsFrom(0);
+    }
+    return n.BitsFrom(-shift);
+  }
+  if (shift < 0) {
+    // The divisor 5^decimal * 2^-shift is below 2^64 / quotient < 2^15 here.
+    const unsigned __int128 divisor =
+        static_cast<unsigned __int128>(TimesPowerOfFive(1, decimal).BitsFrom(0)) << -shift;
+    return static_cast<uint64_t>(mantissa / divisor);
+  }
+  BoundedInteger numerator(mantissa);
+  numerator.ShiftLeft(shift);
+  const BoundedInteger divisor = TimesPowerOfFive(1, decimal);
+  // Both approximations are within 2^-63, their quotient within 2^-61 of the
+  // true one, so below 2^60 it is off by less than one: the floor of the
+  // estimate is the answer or its neighbour, which the exact product decides.
+  uint64_t q = static_cast<uint64_t>(numerator.Approximate() / divisor.Approximate());
+  BoundedInteger product = divisor;
+  product.Multiply(q);
+  if (product.Compare(numerator) > 0) {
+    --q;
+  } else {
+    numerator.Subtract(product);
+    if (numerator.Compare(divisor) >= 0) ++q;
+  }
+  return q;
+}
+
+// The leading `count` (16) significant digits of |value|, truncated, and the
+// decimal exponent of the first one: |value| = d1.d2d3... * 10^exponent.
+// The value is exactly mantissa * 2^binary, so the digits are the whole
+// number floor(|value| / 10^(exponent - 15)), found exactly.
 struct Digits {
   std::string digits;
   int exponent;
 };
 
-Digits TruncatedDigits(long double magnitude, int count) {
-  // Print more digits than needed. Rounding at the last printed digit can
-  // carry into the digits we keep only through a run of nines, which then
-  // reads as a run of zeros; in that case print the exact expansion (an
-  // extended real has at most about 11500 significant digits).
-  for (int precision : {40, 17000}) {
-    std::string buffer(precision + 32, '\0');
-    int n = std::snprintf(buffer.data(), buffer.size(), "%.*Le", precision - 1, magnitude);
-    buffer.resize(n);
-    std::string digits;
-    std::size_t ePos = buffer.find('e');
-    for (std::size_t k = 0; k < ePos; ++k)
-      if (IsDigit(buffer[k])) digits += buffer[k];
-    int exponent = std::atoi(buffer.c_str() + ePos + 1);
-    bool carryCouldReach = digits.find_first_not_of('0', count) == std::string::npos;
-    if (!carryCouldReach || precision > 40) return {digits.substr(0, count), exponent};
+Digits TruncatedDigits(long double magnitude) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "80-bit extended reals");
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &magnitude, sizeof bytes);
+  uint64_t mantissa;
+  uint16_t top;
+  std::memcpy(&mantissa, bytes, 8);
+  std::memcpy(&top, bytes + 8, 2);
+  const int biased = top & 0x7FFF;
+  if (mantissa == 0) return {std::string(16, '0'), 0};  // a zero with an exponent: no digit
+  const int binary = (biased == 0 ? 1 : biased) - 16383 - 63;
+  // 10^e <= value < 10^(e + 1.31) for e from the bit length; so the quotient
+  // at most needs one digit dropped.
+  const int bits = 64 - __builtin_clzll(mantissa);
+  int exponent = static_cast<int>(std::floor((bits - 1 + binary) * 0.30102999566398120));
+  uint64_t digits = DecimalQuotient(mantissa, binary, exponent - 15);
+  constexpr uint64_t kSixteenDigits = 10000000000000000ull;
+  if (digits >= kSixteenDigits) {
+    digits /= 10;  // floor(floor(v / 10^p) / 10) = floor(v / 10^(p + 1))
+    ++exponent;
   }
-  return {};  // not reached
+  return {std::to_string(digits), exponent};
 }
 
 }  // namespace
@@ -160,7 +351,7 @@ std::string RealToText(long double value, const std::string& separator) {
   if (value == 0) return "0";
 
   constexpr int kPrecision = 15;
-  Digits d = TruncatedDigits(std::fabs(value), kPrecision + 1);
+  Digits d = TruncatedDigits(std::fabs(value));
   std::string digits = d.digits.substr(0, kPrecision);
   int exponent = d.exponent;
   if (d.digits[kPrecision] >= '5') {  // away from zero

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "stats/errors.h"
 #include "stats/number_text.h"
@@ -128,6 +132,93 @@ TEST(RealToText, UsesTheGivenSeparatorAndReadsBack) {
   for (long double v : {0.510960466470579L, 2.45198L, -7.125e-3L, 6.02e23L}) {
     std::string text = RealToText(v, ",");
     EXPECT_NEAR(static_cast<double>(TextToReal(text, ",") / v), 1.0, 1e-14) << text;
+  }
+}
+
+// The 15-digit rounding of a value's exact decimal expansion, which glibc
+// prints in full when asked for enough digits: significant digits without
+// trailing zeros, and the decimal exponent of the first one.
+struct Decimal {
+  std::string digits;
+  int exponent;
+  bool operator==(const Decimal&) const = default;
+};
+
+void PrintTo(const Decimal& d, std::ostream* os) { *os << d.digits << "e" << d.exponent; }
+
+Decimal ExactRounding(long double magnitude) {
+  int binary;
+  std::frexp(magnitude, &binary);
+  // Enough digits for the whole expansion of a 64-bit mantissa times 2^(binary - 64).
+  const int e = binary - 64;
+  const int precision = 30 + (e < 0 ? (-e * 7) / 10 : (e * 31) / 100);
+  std::string buffer(precision + 40, '\0');
+  buffer.resize(std::snprintf(buffer.data(), buffer.size(), "%.*Le", precision, magnitude));
+  const std::size_t ePos = buffer.find('e');
+  std::string digits = buffer.substr(0, 1) + buffer.substr(2, 14);
+  int exponent = std::stoi(buffer.substr(ePos + 1));
+  if (buffer[16] >= '5') {
+    int k = 14;
+    while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+    if (k >= 0) {
+      ++digits[k];
+    } else {
+      digits = "1" + digits.substr(0, 14);
+      ++exponent;
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return {digits, exponent};
+}
+
+// The same from a text: "-1,5E20", "0,0001", "4345".
+Decimal ReadBack(const std::string& text) {
+  std::string mantissa = text.substr(text[0] == '-' ? 1 : 0);
+  int exponent = 0;
+  if (const std::size_t ePos = mantissa.find('E'); ePos != std::string::npos) {
+    exponent = std::stoi(mantissa.substr(ePos + 1));
+    mantissa.resize(ePos);
+  }
+  const std::size_t separator = mantissa.find(',');
+  const int wholeDigits = static_cast<int>(separator == std::string::npos ? mantissa.size() : separator);
+  if (separator != std::string::npos) mantissa.erase(separator, 1);
+  const std::size_t first = mantissa.find_first_not_of('0');
+  std::string digits = mantissa.substr(first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return {digits, exponent + wholeDigits - 1 - static_cast<int>(first)};
+}
+
+TEST(RealToText, AgreesWithTheExactExpansionAcrossTheWholeRange) {
+  std::vector<long double> values;
+  // Short exact values, whose expansion ends early, and ties of the 16th digit.
+  for (int k = 1; k <= 5000; ++k) values.push_back(k);
+  for (int k = 1; k <= 2000; ++k) values.push_back(k / 1024.0L);
+  for (long double v : {0.5L, 2.0L, 4345.0L, 0.25L, 1234567890123455.0L, 1234567890123.455L,
+                        9999999999999995.0L, 0.2323L, 1e15L, 1e-4L})
+    for (long double w : {v, std::nextafter(v, 0.0L), std::nextafter(v, HUGE_VALL)}) values.push_back(w);
+  // Every 37th power of two, the subnormals included, and the powers of ten's neighbours.
+  for (int e = -16445; e <= 16383; e += 37) values.push_back(std::ldexp(1.0L, e));
+  for (int e = -4950; e <= 4932; e += 13) {
+    const long double p = std::pow(10.0L, e);
+    values.push_back(std::nextafter(p, 0.0L));
+    values.push_back(p);
+    values.push_back(std::nextafter(p, HUGE_VALL));
+  }
+  values.push_back(std::numeric_limits<long double>::max());
+  values.push_back(std::numeric_limits<long double>::denorm_min());
+  values.push_back(std::numeric_limits<long double>::min());
+  // Random mantissas at random exponents.
+  std::mt19937_64 random(23);
+  for (int k = 0; k < 3000; ++k) {
+    const uint64_t mantissa = random() | (1ull << 63);
+    const int exponent = static_cast<int>(random() % 32830) - 16445 - 63;
+    values.push_back(std::ldexp(static_cast<long double>(mantissa), exponent));
+  }
+  for (long double v : values) {
+    ASSERT_TRUE(std::isfinite(v) && v > 0);
+    const std::string text = RealToText(v, ",");
+    ASSERT_EQ(ReadBack(text), ExactRounding(v)) << text;
+    ASSERT_EQ(RealToText(-v, ","), "-" + text);
   }
 }
 
