@@ -16,6 +16,7 @@
 
 #include "stats/distributions/rayleigh.h"
 #include "stats/histogram/rayleigh_fast_term.h"
+#include "stats/histogram/rayleigh_leaps.h"
 #include "stats/histogram/reference.h"
 #include "stats/histogram/workers.h"
 
@@ -26,6 +27,9 @@ constexpr uint32_t kBlock = 256;             // pairs whose offsets are kept at 
 constexpr uint32_t kHalves = 4;              // vectors of four bins
 constexpr uint32_t kLanes = 4 * kHalves;     // bins summed side by side
 constexpr uint64_t kTermsPerThread = 50000;  // below this a thread costs more than it saves
+// The first pairs of a bin, whose terms change the small cell by uneven
+// steps, are summed side by side; the rest leap.
+constexpr uint64_t kSideBySide = kBlock;
 
 struct BinGroup {
   const HistogramAxis* axis;
@@ -134,7 +138,7 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
   BlockOffsets offsets(axis);
   Double4 terms[kHalves][kRunLength];
   Double4 margins[kHalves][kRunLength];
-  const uint64_t pairs = PairsOf(axis);
+  const uint64_t pairs = std::min<uint64_t>(PairsOf(axis), kSideBySide);
   for (uint64_t done = 0; done < pairs; done += kBlock) {
     const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kBlock, pairs - done));
     offsets.Start(static_cast<uint32_t>(axis.first + 2 * done), count);
@@ -188,7 +192,10 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
       }
     }
   }
-  for (uint32_t l = 0; l < group.lanes; ++l) axis.theory[group.firstBin + l] = lanes.cells[l / 4][l % 4];
+  // The rest lane by lane, mostly in leaps (rayleigh_leaps.h).
+  const RayleighLeaps leaps(axis);
+  for (uint32_t l = 0; l < group.lanes; ++l)
+    axis.theory[group.firstBin + l] = leaps.Finish(lanes.starts[l], lanes.cells[l / 4][l % 4], pairs);
 }
 
 void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }

@@ -3,6 +3,6 @@ add_executable(test_histogram
   test_histogram_fast.cpp
   test_distributions.cpp
 )
-target_link_libraries(test_histogram PRIVATE glimbo_stats GTest::gtest_main)
+target_link_libraries(test_histogram PRIVATE glimbo_stats GTest::gtest_main quadmath)
 include(GoogleTest)
 gtest_discover_tests(test_histogram DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

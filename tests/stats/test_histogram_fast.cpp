@@ -3,6 +3,7 @@
 // negative widths, wrapped scales and any number of threads; and the facts
 // about the x87 exponential and the threads that the fast form relies on.
 #include <gtest/gtest.h>
+#include <quadmath.h>
 
 #include <cfenv>
 #include <cfloat>
@@ -21,6 +22,7 @@
 #include "stats/histogram/count.h"
 #include "stats/histogram/fast_passes.h"
 #include "stats/histogram/rayleigh_fast_term.h"
+#include "stats/histogram/rayleigh_leaps.h"
 #include "stats/histogram/reference.h"
 #include "stats/histogram/workers.h"
 #include "stats/panel_model.h"
@@ -277,6 +279,77 @@ TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
   }
   EXPECT_GT(smoothRuns, 40000);
   EXPECT_LT(worst, static_cast<long double>(kTermBound)) << static_cast<double>(worst);
+}
+
+// ---------------------------------------------------------------------------
+// Leaps over many terms at once.
+
+// The density at x in 113-bit arithmetic.
+long double QuadDensity(long double x, int32_t sigmaSquared) {
+  const __float128 q = x, s = sigmaSquared;
+  return static_cast<long double>(expq(-(q * q) / s / 2) * (q / s));
+}
+
+TEST(RayleighLeaps, ExactTermsStayWithinTheirWrittenBoundOfTheDensity) {
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  long double worst = 0;
+  for (int32_t sigmaSquared : {4, 1, 9, 2147395600, -4, -1}) {
+    const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
+    for (int k = 0; k < 50000; ++k) {
+      const long double x = (k % 2 ? -1 : 1) * unit(random) * reach;
+      if (x == 0) continue;
+      worst = std::max(worst, std::fabs(RayleighTerm(x, sigmaSquared) / QuadDensity(x, sigmaSquared) - 1));
+    }
+  }
+  EXPECT_LT(worst, static_cast<long double>(kExactTermBound)) << static_cast<double>(worst);
+}
+
+TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
+  // Segments as the sums meet them: any start, step and cell; a leap that is
+  // taken must equal the terms added one by one, and each of those terms
+  // must lie in the window the leap assumed.
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int taken = 0, zeroLeaps = 0;
+  for (int trial = 0; trial < 6000; ++trial) {
+    const int32_t sigmaSquared = std::vector<int32_t>{4, 1, 9, -4, 100}[trial % 5];
+    const double sign = (trial / 5) % 2 ? -1.0 : 1.0;
+    HistogramAxis axis;
+    axis.drawCount = std::vector<uint32_t>{2000, 200000, 2000000}[trial % 3];
+    axis.first = trial % 2;
+    axis.width = sign * std::pow(10.0, -2 + 2 * unit(random));
+    axis.sigmaSquared = sigmaSquared;
+    const RayleighLeaps leaps(axis);
+    const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
+    const long double start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
+    const uint64_t k0 = static_cast<uint64_t>(unit(random) * (leaps.Pairs() - 1));
+    const uint64_t length = std::min<uint64_t>(uint64_t{1} << (trial % 12), leaps.Pairs() - k0);
+    // Cells from small to large, as the sum of earlier terms.
+    const long double t0 = RayleighTerm(leaps.Point(start, k0), sigmaSquared);
+    const float cell = static_cast<float>(t0 * std::pow(2.0, 30 * unit(random)) * (unit(random) < 0.1 ? -1 : 1));
+    const double xa = static_cast<double>(leaps.Point(start, k0));
+    const double xb = static_cast<double>(leaps.Point(start, k0 + length - 1));
+    const double ta = leaps.Approximate(xa), tb = leaps.Approximate(xb);
+    const float leapt = ta == 0 ? RayleighLeaps::ZeroLeap(cell, xa, xb, ta, tb)
+                                : (leaps.OnePiece(xa, xb) ? RayleighLeaps::Leap(cell, ta, tb, length) : NAN);
+    if (leapt != leapt) continue;
+    (ta == 0 ? zeroLeaps : taken)++;
+    float expected = cell;
+    const long double low = std::min(std::fabs(ta), std::fabs(tb)) * (1 - static_cast<long double>(kLeapTermBound));
+    const long double high = std::max(std::fabs(ta), std::fabs(tb)) * (1 + static_cast<long double>(kLeapTermBound));
+    for (uint64_t k = k0; k < k0 + length; ++k) {
+      const long double term = RayleighTerm(leaps.Point(start, k), sigmaSquared);
+      if (ta != 0) {
+        ASSERT_GE(std::fabs(term), low) << trial;
+        ASSERT_LE(std::fabs(term), high) << trial;
+      }
+      expected = AddTerm(expected, term);
+    }
+    ASSERT_EQ(Pattern(leapt), Pattern(expected)) << "trial " << trial << " cell " << cell << " length " << length;
+  }
+  EXPECT_GT(taken, 1000);
+  EXPECT_GT(zeroLeaps, 20);
 }
 
 // ---------------------------------------------------------------------------
