@@ -2,23 +2,24 @@
 # Whole-process speed of glimbo-cli against its NumPy peer (bench/peer_numpy.py)
 # and, where one exists, the plain C floor (bench/floor.c), run in turn
 # (project, peer, floor, project, peer, floor, ...) so that all three see the
-# same machine load. Prints the median CPU time (user + system) and wall time
-# of each, and the project's ratios to the others.
+# same machine load. Prints the processor's model, the vector unit the theory
+# sums use on it, the median CPU time (user + system) and wall time of each,
+# and the project's ratios to the others.
 #
-#   bash bench/compare.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 5)
+#   bash bench/compare.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 7)
 #
 # Needs a build with the benchmarks (bench_floor) and python3-numpy
 # (scripts/install-bench-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-rounds="${2:-5}"
+rounds="${2:-7}"
 cli="$build/app/cli/glimbo-cli"
 floor="$build/bench/bench_floor"
 python=/usr/bin/python3  # Debian's, where python3-numpy installs
 peer=("$python" bench/peer_numpy.py)
 
-cmake --build "$build" --target glimbo-cli bench_floor >/dev/null
+cmake --build "$build" --target glimbo-cli bench_floor bench_vector_unit >/dev/null
 "$python" -c "import numpy" 2>/dev/null || { echo "NumPy is missing: bash scripts/install-bench-deps.sh" >&2; exit 1; }
 
 # name | glimbo-cli arguments | peer arguments | floor arguments ("-": none)
@@ -49,6 +50,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
+echo "processor:   $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
+echo "vector unit: $("$build/bench/bench_vector_unit")"
 echo "load before: $(uptime)"
 printf '%-28s %-8s %9s %9s   %s\n' "case" "run" "cpu s" "wall s" "project / this (cpu, wall)"
 for entry in "${cases[@]}"; do

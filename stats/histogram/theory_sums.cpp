@@ -1,13 +1,16 @@
-// The theory sums of the Rayleigh axes. Each bin's cell is a chain of
-// narrowed additions, so a bin stays on one thread and takes its terms in the
-// order of j; the bins themselves are independent. They are handed out to
-// the threads in groups of up to sixteen, and a group sums its bins side by
-// side, term by term, in up to four vectors of four lanes, so that the
-// chains of several bins keep the core busy. The pairs are taken in runs of
-// kRunLength: a run's terms are approximated first, mostly by recurrence
-// (see rayleigh_fast_term.h), then added and decided in double, the few
-// undecided ones computed exactly. Which thread sums which bin, and which
-// vector unit runs the lanes, changes nothing.
+// The theory sums. Each bin's cell is a chain of narrowed additions, so a
+// bin stays on one thread and takes its terms in the order of j; the bins
+// themselves are independent and are handed out to the threads: one by one
+// for a distribution without a fast form (the plain sums of reference.h),
+// in groups of up to sixteen for the Rayleigh axes. A Rayleigh group sums
+// its bins' first kSideBySide pairs side by side, term by term, in up to four
+// vectors of four lanes, so that the chains of several bins keep the core
+// busy: in runs of kRunLength, each run's terms approximated first, mostly by
+// recurrence (see rayleigh_fast_term.h), then added and decided in double,
+// the few undecided ones computed exactly. From there each bin goes on alone
+// in leaps over the terms that all move its cell by the same step
+// (rayleigh_leaps.h). Which thread sums which bin, and which vector unit runs
+// the lanes, changes nothing.
 #include "stats/histogram/theory_sums.h"
 
 #include <algorithm>
@@ -202,52 +205,82 @@ void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }
 
 __attribute__((target("avx2"))) void SumGroupAvx2(const BinGroup& group) { SumGroupBody(group); }
 
+// The same vectors with AVX-512's encodings: mask registers for every
+// comparison and blend, its conversions between the widths.
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"))) void SumGroupAvx512(const BinGroup& group) {
+  SumGroupBody(group);
+}
+
 // An axis whose theory is a level: every point sets the cell to it; with no
 // pair it stays 0.
 void FillLevel(const HistogramAxis& axis) {
   std::fill(axis.theory, axis.theory + axis.bins, PairsOf(axis) > 0 ? axis.law->theoryLevel : 0.0f);
 }
 
-// A distribution whose terms have no fast form: the plain sums.
-void SumPlainly(const HistogramAxis& axis) {
-  for (uint32_t i = 0; i < axis.bins; ++i) axis.theory[i] = ReferenceTheoryCell(axis, i);
+// A distribution whose terms have no fast form: the plain sum of each bin,
+// one bin per group.
+void SumPlainly(const BinGroup& group) {
+  for (uint32_t l = 0; l < group.lanes; ++l)
+    group.axis->theory[group.firstBin + l] = ReferenceTheoryCell(*group.axis, group.firstBin + l);
 }
 
-std::vector<BinGroup> Groups(std::span<const HistogramAxis> axes, uint32_t groupSize) {
-  std::vector<BinGroup> groups;
-  for (const HistogramAxis& axis : axes)
-    for (uint32_t first = 0; first < axis.bins; first += groupSize)
-      groups.push_back({&axis, first, std::min(groupSize, axis.bins - first)});
-  return groups;
+void AddGroups(const HistogramAxis& axis, uint32_t groupSize, std::vector<BinGroup>& groups) {
+  for (uint32_t first = 0; first < axis.bins; first += groupSize)
+    groups.push_back({&axis, first, std::min(groupSize, axis.bins - first)});
 }
 
 }  // namespace
 
 VectorUnit BestVectorUnit() {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+    return VectorUnit::Avx512;
   return __builtin_cpu_supports("avx2") ? VectorUnit::Avx2 : VectorUnit::Baseline;
 }
 
+const char* VectorUnitName(VectorUnit unit) {
+  switch (unit) {
+    case VectorUnit::Avx512: return "avx512";
+    case VectorUnit::Avx2: return "avx2";
+    case VectorUnit::Baseline: break;
+  }
+  return "sse2";
+}
+
 void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit) {
-  std::vector<HistogramAxis> rayleigh;
-  uint64_t bins = 0, terms = 0;
+  // The plain bins first: each is long, so the threads share them out best
+  // while the quick groups are left to even up the end.
+  std::vector<BinGroup> plain, fast;
+  uint64_t terms = 0;
   for (const HistogramAxis& axis : axes) {
     if (axis.law->theoryTerm == nullptr || PairsOf(axis) == 0) {
       FillLevel(axis);
-    } else if (axis.law->fastTheory == FastTheory::RayleighDensity) {
-      rayleigh.push_back(axis);
-      bins += axis.bins;
-      terms += axis.bins * PairsOf(axis);
+      continue;
+    }
+    terms += axis.bins * PairsOf(axis);
+    if (axis.law->fastTheory == FastTheory::RayleighDensity) {
+      AddGroups(axis, kLanes, fast);
     } else {
-      SumPlainly(axis);
+      AddGroups(axis, 1, plain);
     }
   }
-  if (bins == 0) return;
+  if (plain.empty() && fast.empty()) return;
   threads = static_cast<unsigned>(std::clamp<uint64_t>(terms / kTermsPerThread, 1, std::max(threads, 1u)));
-  const std::vector<BinGroup> groups = Groups(rayleigh, kLanes);
-  const auto sum = unit == VectorUnit::Avx2 ? SumGroupAvx2 : SumGroupBaseline;
+  const std::size_t plainCount = plain.size();
+  std::vector<BinGroup> groups = std::move(plain);
+  groups.insert(groups.end(), fast.begin(), fast.end());
+  const auto sum = unit == VectorUnit::Avx512 ? SumGroupAvx512
+                   : unit == VectorUnit::Avx2 ? SumGroupAvx2
+                                              : SumGroupBaseline;
   std::atomic<std::size_t> next{0};
-  RunOnWorkers(threads, [&groups, &next, sum] {
-    for (std::size_t g = next++; g < groups.size(); g = next++) sum(groups[g]);
+  RunOnWorkers(threads, [&groups, &next, plainCount, sum] {
+    for (std::size_t g = next++; g < groups.size(); g = next++) {
+      if (g < plainCount) {
+        SumPlainly(groups[g]);
+      } else {
+        sum(groups[g]);
+      }
+    }
   });
 }
 

@@ -9,15 +9,20 @@
 namespace glimbo::stats {
 
 // The vector unit that runs the theory sums: SSE2, which every x86-64 has,
-// or AVX2 where the processor has it. Both give the same cells.
-enum class VectorUnit { Baseline, Avx2 };
+// AVX2 or AVX-512 (F, VL, DQ, BW) where the processor has them. All give the
+// same cells.
+enum class VectorUnit { Baseline, Avx2, Avx512 };
 
 // The widest unit this processor runs.
 VectorUnit BestVectorUnit();
 
+// "sse2", "avx2" or "avx512".
+const char* VectorUnitName(VectorUnit unit);
+
 // axis.theory[i] := the theory cell of bin i (its distribution's terms summed,
 // or its level; 0 when the axis has no pair), for every bin of every axis, on
-// up to `threads` threads.
+// up to `threads` threads; a distribution without a fast form of its sums
+// has its bins shared among the threads as well.
 void TheorySums(std::span<const HistogramAxis> axes, unsigned threads,
                 VectorUnit unit = BestVectorUnit());
 

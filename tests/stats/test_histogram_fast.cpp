@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <random>
 #include <string>
 #include <thread>
@@ -393,14 +397,52 @@ void ExpectSameCells(const Cells& fast, const Cells& plain, const std::string& w
   }
 }
 
-// The baseline unit always, and the wider one where this processor has it.
+// The baseline unit always, and each wider one this processor has.
 std::vector<VectorUnit> Units() {
   std::vector<VectorUnit> units = {VectorUnit::Baseline};
-  if (BestVectorUnit() != VectorUnit::Baseline) units.push_back(BestVectorUnit());
+  if (__builtin_cpu_supports("avx2")) units.push_back(VectorUnit::Avx2);
+  if (BestVectorUnit() == VectorUnit::Avx512) units.push_back(VectorUnit::Avx512);
   return units;
 }
 
-std::string NameOf(VectorUnit unit) { return unit == VectorUnit::Avx2 ? " avx2" : " baseline"; }
+std::string NameOf(VectorUnit unit) { return std::string(" ") + VectorUnitName(unit); }
+
+// A distribution with terms but no fast form of its sums: the Rayleigh terms
+// summed the plain way, each call noting the thread it runs on. A thread's
+// first term waits (up to 20 s) until `termThreadsWanted` threads have
+// begun, so sums kept on one thread fail the test instead of passing by luck.
+std::mutex termThreadsLock;
+std::condition_variable termThreadsGrew;
+std::set<std::thread::id> termThreads;
+std::size_t termThreadsWanted = 0;
+
+long double RecordedRayleighTerm(long double x, long double sigmaSquared) {
+  std::unique_lock<std::mutex> hold(termThreadsLock);
+  if (termThreads.insert(std::this_thread::get_id()).second) {
+    termThreadsGrew.notify_all();
+    termThreadsGrew.wait_for(hold, std::chrono::seconds(20),
+                             [] { return termThreads.size() >= termThreadsWanted; });
+  }
+  hold.unlock();
+  return RayleighTerm(x, sigmaSquared);
+}
+
+constexpr Distribution PlainRayleigh() {
+  Distribution law = kRayleigh;
+  law.name = "plain-rayleigh";
+  law.theoryTerm = RecordedRayleighTerm;
+  law.fastTheory = FastTheory::None;
+  return law;
+}
+const Distribution kPlainRayleigh = PlainRayleigh();
+
+// Every listed distribution and the plain one.
+std::vector<const Distribution*> Laws() {
+  std::vector<const Distribution*> laws;
+  for (const Distribution& law : kDistributions) laws.push_back(&law);
+  laws.push_back(&kPlainRayleigh);
+  return laws;
+}
 
 void ExpectFastEqualsPlain(const AxisCase& c, const std::string& what) {
   for (uint32_t first : {0u, 1u}) {
@@ -441,8 +483,8 @@ TEST(FastBinPasses, EqualThePlainPassesOnAwkwardSamplesAndWidths) {
   for (double width : {0.25, 0.1, 1.0 / 3, 7.5 / 29, 5e-324, 1e-300, 1e30, inf, -inf, nan, 0.0, -0.0,
                        -0.1})
     for (uint32_t bins : {0u, 1u, 2u, 30u})
-      for (const Distribution& law : kDistributions)
-        ExpectFastEqualsPlain({samples, width, -0.5f, &law, 4, bins},
+      for (const Distribution* law : Laws())
+        ExpectFastEqualsPlain({samples, width, -0.5f, law, 4, bins},
                               "case " + std::to_string(n++));
 }
 
@@ -453,8 +495,8 @@ TEST(FastBinPasses, EqualThePlainPassesForAnyScaleAndStart) {
   for (int32_t sigmaSquared : {4, 1, 0, -4, -2147479015, 2147395600, 100})
     for (float minimum : {0.0f, 0.0005f, -3.0f, 1e30f, nan, 2147483648.0f})
       for (double width : {0.3, -0.3, 1e-3, 12.0})
-        for (const Distribution& law : kDistributions)
-          ExpectFastEqualsPlain({samples, width, minimum, &law, sigmaSquared, 12},
+        for (const Distribution* law : Laws())
+          ExpectFastEqualsPlain({samples, width, minimum, law, sigmaSquared, 12},
                                 "case " + std::to_string(n++));
 }
 
@@ -465,16 +507,24 @@ TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
   std::weibull_distribution<float> rayleigh(2.0f, 2.0f * std::sqrt(2.0f));
   for (int k = 0; k < 40000; ++k) samples.push_back(rayleigh(random));
   samples.push_back(0.0f);
-  for (const Distribution& law : kDistributions) {
-    const AxisCase c{samples, 0.3, 0.001f, &law, 4, 40};
+  for (const Distribution* law : Laws()) {
+    const AxisCase c{samples, 0.3, 0.001f, law, 4, 40};
     Cells plain;
     ReferenceBinPass(AxisFor(c, 1, plain));
     for (VectorUnit unit : Units())
       for (unsigned threads : {1u, 2u, 3u, 8u}) {
         Cells fast;
         const HistogramAxis axis = AxisFor(c, 1, fast);
+        termThreads.clear();
+        termThreadsWanted = std::min(threads, 2u);
         FastBinPasses(axis, axis, threads, unit);
-        ExpectSameCells(fast, plain, std::string(law.name) + " " + std::to_string(threads) + " threads" + NameOf(unit));
+        termThreadsWanted = 0;
+        ExpectSameCells(fast, plain, std::string(law->name) + " " + std::to_string(threads) + " threads" + NameOf(unit));
+        // The plain sums ran side by side on the threads asked for.
+        if (law == &kPlainRayleigh) {
+          EXPECT_GE(termThreads.size(), std::min(threads, 2u));
+          EXPECT_LE(termThreads.size(), threads);
+        }
       }
   }
 }
@@ -519,8 +569,8 @@ class FastRun : public ::testing::TestWithParam<std::tuple<RunCase, int, int>> {
 
 TEST_P(FastRun, EqualsThePlainRun) {
   const auto& [c, lawX, lawZ] = GetParam();
-  PanelModel fastPanel(","), plainPanel(","), baselinePanel(",");
-  for (PanelModel* p : {&fastPanel, &plainPanel, &baselinePanel}) {
+  PanelModel fastPanel(","), plainPanel(","), baselinePanel(","), avx2Panel(",");
+  for (PanelModel* p : {&fastPanel, &plainPanel, &baselinePanel, &avx2Panel}) {
     p->SetText(Field::Edit1, c.multiplier);
     p->SetText(Field::Edit2, c.seed);
     p->SetText(Field::Edit3, c.points);
@@ -529,15 +579,21 @@ TEST_P(FastRun, EqualsThePlainRun) {
     p->SetItemIndex(List::ComboBox1, lawX);
     p->SetItemIndex(List::ComboBox3, lawZ);
   }
-  SampleStore fast, plain, baseline;
+  SampleStore fast, plain, baseline, avx2;
   ComputeHistogram(fastPanel, fast);
   ComputeHistogramReference(plainPanel, plain);
   RunHistogramAnalysis(baselinePanel, baseline, [](const HistogramAxis& x, const HistogramAxis& z) {
     FastBinPasses(x, z, DefaultBinThreads(), VectorUnit::Baseline);
   });
+  // The unit between the widest and the baseline, where there is one.
+  const VectorUnit middle = Units().size() == 3 ? VectorUnit::Avx2 : VectorUnit::Baseline;
+  RunHistogramAnalysis(avx2Panel, avx2, [middle](const HistogramAxis& x, const HistogramAxis& z) {
+    FastBinPasses(x, z, DefaultBinThreads(), middle);
+  });
   for (int f = 1; f <= kFieldCount; ++f) {
     EXPECT_EQ(fastPanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
     EXPECT_EQ(baselinePanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
+    EXPECT_EQ(avx2Panel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
   }
   EXPECT_EQ(fast.DrawCount, plain.DrawCount);
   ASSERT_EQ(fast.Samples.size(), plain.Samples.size());
@@ -549,6 +605,8 @@ TEST_P(FastRun, EqualsThePlainRun) {
     ASSERT_EQ(Pattern(fast.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
     ASSERT_EQ(Pattern(baseline.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
     ASSERT_EQ(Pattern(baseline.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
+    ASSERT_EQ(Pattern(avx2.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
+    ASSERT_EQ(Pattern(avx2.TheoryZ[i]), Pattern(plain.TheoryZ[i])) << i;
   }
 }
 
