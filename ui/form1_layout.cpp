@@ -109,6 +109,7 @@ struct GlyphButtonRow {
   const char* picture;
   QSize pictureSize;
   const char* hint;
+  const char* spokenName;  // what a screen reader calls the button
 };
 
 const PanelRow kPanels[] = {
@@ -197,8 +198,29 @@ const ButtonRow kButtons[] = {
 };
 
 const GlyphButtonRow kGlyphButtons[] = {
-    {&TForm1::SpeedButton2, "SpeedButton2", {112, 408, 33, 25}, pictures::kCamera, {25, 22}, "СкринШот"},
-    {&TForm1::SpeedButton1, "SpeedButton1", {104, 480, 41, 41}, pictures::kProgramIcon, {32, 32}, nullptr},
+    {&TForm1::SpeedButton2, "SpeedButton2", {112, 408, 33, 25}, pictures::kCamera, {25, 22}, "СкринШот", "СкринШот"},
+    {&TForm1::SpeedButton1, "SpeedButton1", {104, 480, 41, 41}, pictures::kProgramIcon, {32, 32}, nullptr, "О программе"},
+};
+
+// The fields and lists carry no caption of their own; a screen reader names
+// each after the labels the user sees beside it: the group's caption, if
+// any, and the control's own.
+struct SpokenNameRow {
+  const char* control;
+  QLabel* TForm1::*group;  // null: none
+  QLabel* TForm1::*label;
+};
+
+const SpokenNameRow kSpokenNames[] = {
+    {"Edit1", nullptr, &TForm1::Label2},
+    {"Edit2", nullptr, &TForm1::Label3},
+    {"Edit3", nullptr, &TForm1::Label4},
+    {"ComboBox1", &TForm1::Label13, &TForm1::Label14},
+    {"ComboBox2", &TForm1::Label13, &TForm1::Label15},
+    {"ComboBox3", &TForm1::Label13, &TForm1::Label16},
+    {"Edit10", nullptr, &TForm1::Label17},
+    {"Edit18", nullptr, &TForm1::Label28},
+    {"Edit11", nullptr, &TForm1::Label18},
 };
 
 struct HintRow {
@@ -214,6 +236,15 @@ const HintRow kHints[] = {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 QRect RectOf(const Box& box) { return QRect(box.x, box.y, box.w, box.h); }
+
+// A caption as it is read aloud: without its closing colon and quotes.
+QString Spoken(const QLabel& label) {
+  QString text = label.text().trimmed();
+  if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+  if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+    text = text.mid(1, text.size() - 2);
+  return text;
+}
 
 QColor ColourOf(Tone tone, const QPalette& palette) {
   switch (tone) {
@@ -344,7 +375,23 @@ public:
       button->setIcon(QIcon(Utf8(row.picture)));
       button->setIconSize(row.pictureSize);
       if (row.hint != nullptr) button->setToolTip(Utf8(row.hint));
+      button->setAccessibleName(Utf8(row.spokenName));
       form_.*row.member = button;
+    }
+  }
+
+  void NameForScreenReaders() {
+    for (const SpokenNameRow& row : kSpokenNames) {
+      QString name = Spoken(*(form_.*row.label));
+      if (row.group != nullptr) name = Spoken(*(form_.*row.group)) + QLatin1Char(' ') + name;
+      auto* control = form_.findChild<QWidget*>(Utf8(row.control));
+      control->setAccessibleName(name);
+      // The labels are related to the control; none has a shortcut letter,
+      // so the keyboard stays as it is.
+      (form_.*row.label)->setBuddy(control);
+      // An editable list keeps the focus in a line edit of its own, and Qt
+      // names the list itself after its value on this desktop.
+      if (auto* list = qobject_cast<QComboBox*>(control)) list->lineEdit()->setAccessibleName(name);
     }
   }
 
@@ -373,6 +420,7 @@ void BuildForm1Layout(TForm1& form) {
   builder.BuildOptions();
   builder.BuildButtons();
   builder.BuildGlyphButtons();
+  builder.NameForScreenReaders();
 }
 
 }  // namespace glimbo::ui

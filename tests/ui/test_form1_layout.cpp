@@ -1,5 +1,6 @@
 // The main window as the user first sees it: frame, every control's place,
 // caption and font, colours, hints, tab order and the start-up state.
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,7 @@ private slots:
   void tabOrderSkipsUncheckedOption();
   void emptyResultFieldShowsTheFocus();
   void focusFrameKeepsClearOfTheCaption();
+  void screenReaderNamesEveryControl();
 
 private:
   TForm1* form_ = nullptr;
@@ -439,6 +441,60 @@ void Form1Layout::focusFrameKeepsClearOfTheCaption() {
                                                        .arg(ink.width()).arg(ink.height())));
       }
   QVERIFY(changed > 0);  // the focus shows
+}
+
+// What a screen reader reads: every push button, text field, list and option
+// in the window's accessibility tree has a name; the fields with no caption
+// of their own are named after the caption beside them, the glyph buttons
+// after what they do. A list's name is its value on this desktop, so its
+// caption comes with its line edit, which holds the focus, and as the label
+// it is related to.
+void Form1Layout::screenReaderNamesEveryControl() {
+  const QHash<QString, QString> besideCaption = {
+      {QStringLiteral("Edit1"), QStringLiteral("большое число")},
+      {QStringLiteral("Edit2"), QStringLiteral("начальное значение ГСЧ")},
+      {QStringLiteral("Edit3"), QStringLiteral("число точек")},
+      {QStringLiteral("ComboBox1"), QStringLiteral("Распределения по осям X")},
+      {QStringLiteral("ComboBox2"), QStringLiteral("Распределения по осям Y")},
+      {QStringLiteral("ComboBox3"), QStringLiteral("Распределения по осям Z")},
+      {QStringLiteral("Edit10"), QStringLiteral("q")},
+      {QStringLiteral("Edit18"), QStringLiteral("Ci")},
+      {QStringLiteral("Edit11"), QStringLiteral("Число интервалов")},
+      {QStringLiteral("SpeedButton2"), QStringLiteral("СкринШот")},
+      {QStringLiteral("SpeedButton1"), QStringLiteral("О программе")},
+  };
+  const QList<QAccessible::Role> controls = {QAccessible::Button, QAccessible::EditableText,
+                                             QAccessible::ComboBox, QAccessible::RadioButton};
+  QHash<QAccessible::Role, int> seen;
+  QStringList unnamed;
+  QList<QAccessibleInterface*> pending = {QAccessible::queryAccessibleInterface(form_)};
+  while (!pending.isEmpty()) {
+    QAccessibleInterface* node = pending.takeLast();
+    QVERIFY(node != nullptr);
+    for (int i = 0; i < node->childCount(); ++i) pending << node->child(i);
+    if (!controls.contains(node->role()) || node->state().invisible) continue;
+    ++seen[node->role()];
+    const QString name = node->text(QAccessible::Name);
+    QObject* object = node->object();
+    if (object != nullptr && qobject_cast<QComboBox*>(object->parent())) object = object->parent();
+    const QString control = object != nullptr ? object->objectName() : QStringLiteral("?");
+    if (name.isEmpty()) unnamed << control;
+    if (!besideCaption.contains(control)) continue;
+    if (node->role() == QAccessible::ComboBox) {
+      const auto labels = node->relations(QAccessible::Label);
+      QVERIFY2(!labels.isEmpty(), qPrintable(control));
+      QVERIFY(besideCaption.value(control).endsWith(labels.last().first->text(QAccessible::Name)));
+    } else {
+      QCOMPARE(name, besideCaption.value(control));
+    }
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+  // The walk reached the whole window: six buttons, two options, three lists
+  // and the twenty fields with the lists' three line edits.
+  QCOMPARE(seen.value(QAccessible::Button), 6);
+  QCOMPARE(seen.value(QAccessible::RadioButton), 2);
+  QCOMPARE(seen.value(QAccessible::ComboBox), 3);
+  QCOMPARE(seen.value(QAccessible::EditableText), 23);
 }
 
 // With GLIMBO_SCREENSHOT=<file.png> the window as started is saved as a picture.
