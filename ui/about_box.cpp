@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -120,6 +121,11 @@ void TAboutBox::ShowAbout() {
   if (!shownBefore_) CentreOnDesktop();
   shownBefore_ = true;
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  // A Wayland compositor never tells a window that it was minimised, and
+  // show() and raise() bring no window back from there; a window mapped
+  // afresh is shown in front on every compositor, at a place of the
+  // compositor's choosing.
+  if (isVisible() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) hide();
   show();
   raise();
   activateWindow();

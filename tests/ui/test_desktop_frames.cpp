@@ -147,6 +147,24 @@ private slots:
     QCOMPARE(AboutBox->pos(), place);
   }
 
+  // A Wayland compositor hides a window without telling it, as sway does
+  // with its scratchpad and KWin when it minimises: the about button brings
+  // the window back all the same.
+  void aboutButtonBringsBackWhatTheCompositorHid() {
+    if (!desktop::OnSway()) QSKIP("needs a sway desktop (scripts/with-sway.sh)");
+    const QString title = QStringLiteral("О программе");
+    form_->SpeedButton1->click();
+    QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
+    QTRY_VERIFY(desktop::SwayShows(title));
+    desktop::Sway({QStringLiteral("[title=\"%1\"] move scratchpad").arg(title)});
+    QTRY_VERIFY(!desktop::SwayShows(title));
+    QVERIFY(AboutBox->isVisible());  // as far as the window knows
+
+    form_->SpeedButton1->click();
+    QTRY_VERIFY(desktop::SwayShows(title));
+    QVERIFY(AboutBox->isVisible());
+  }
+
 private:
   TForm1* form_ = nullptr;
 };

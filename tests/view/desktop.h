@@ -1,7 +1,11 @@
 // What the tests know of the desktop they run on: whether a window manager
-// manages the X server's screen, and waiting until it has framed a window.
+// manages the X server's screen, waiting until it has framed a window, and
+// on a Wayland desktop run by sway (scripts/with-sway.sh) what sway shows.
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -32,6 +36,39 @@ inline QString WindowProperty(const QWidget& window, const char* property) {
               {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)});
   xprop.waitForFinished(5000);
   return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+}
+
+// The desktop is a sway compositor that answers swaymsg.
+inline bool OnSway() { return !qEnvironmentVariableIsEmpty("SWAYSOCK"); }
+
+// What swaymsg prints for one command, or for "-t <type>".
+inline QByteArray Sway(const QStringList& arguments) {
+  QProcess swaymsg;
+  swaymsg.start(QStringLiteral("swaymsg"), arguments);
+  swaymsg.waitForFinished(5000);
+  return swaymsg.readAllStandardOutput();
+}
+
+namespace detail {
+inline bool FindVisible(const QJsonObject& node, const QString& title, bool& visible) {
+  if (node.value(QStringLiteral("name")).toString() == title && node.contains(QStringLiteral("visible"))) {
+    visible = node.value(QStringLiteral("visible")).toBool();
+    return true;
+  }
+  for (const char* children : {"nodes", "floating_nodes"})
+    for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
+      if (FindVisible(child.toObject(), title, visible)) return true;
+  return false;
+}
+}  // namespace detail
+
+// Whether sway shows the window with this title on an output; false too
+// when sway has no such window.
+inline bool SwayShows(const QString& title) {
+  bool visible = false;
+  const QJsonObject tree =
+      QJsonDocument::fromJson(Sway({QStringLiteral("-t"), QStringLiteral("get_tree")})).object();
+  return detail::FindVisible(tree, title, visible) && visible;
 }
 
 }  // namespace desktop
