@@ -3,9 +3,11 @@
 # on a virtual X server managed by the openbox window manager, as on a
 # user's desktop, with the tests labelled "scaled" once more on a screen
 # scaled to 200 %; the tests labelled "bare_display" on an X server of their
-# own without a window manager; then the engine and command-line tests again
-# with the address and undefined-behaviour sanitizers, and last the Debian
-# package (scripts/check-package.sh).
+# own without a window manager; the tests labelled "wayland" on a headless
+# sway compositor through Qt's wayland platform (scripts/with-sway.sh); then
+# the engine and command-line tests again with the address and
+# undefined-behaviour sanitizers, and last the Debian package
+# (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,9 +17,10 @@ screen="-screen 0 1920x1400x24"
 
 bash scripts/build.sh build
 (cd build && xvfb-run -a -s "$screen" ../scripts/with-openbox.sh bash -c '
-  ctest --output-on-failure -j2 -LE bare_display &&
+  ctest --output-on-failure -j2 -LE "bare_display|wayland" &&
   QT_SCALE_FACTOR=2 ctest --output-on-failure -L scaled')
 (cd build && xvfb-run -a -s "$screen" ctest --output-on-failure -L bare_display)
+(cd build && ../scripts/with-sway.sh ctest --output-on-failure -L wayland)
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

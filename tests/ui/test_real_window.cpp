@@ -4,6 +4,7 @@
 // frame of the view, and the screenshot's size.
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,10 @@ private slots:
     form_->SetDecimalSeparator(",");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
+    // The focused field shows its caret only once the window is active,
+    // which a Wayland compositor makes it some time after it shows.
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QTRY_VERIFY(form_->Edit1->hasFocus());
     QVERIFY(desktop::WaitUntilFramed(*form_));
     QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
