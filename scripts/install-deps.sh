@@ -15,8 +15,9 @@ packages=(
   # The window tests on a desktop with a window manager, driven and read
   # through the X server.
   openbox x11-utils xdotool
-  # The window tests on a Wayland desktop: a headless sway and Qt's plug-in.
-  sway qt6-wayland
+  # The window tests on Wayland desktops: headless sway and weston, and Qt's
+  # wayland plug-in.
+  sway weston qt6-wayland
   # The Debian package: manual pages from --help, CPack's dependency scan,
   # and the checks of the package and of its desktop files.
   help2man file lintian desktop-file-utils appstream man-db

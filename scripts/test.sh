@@ -4,7 +4,8 @@
 # user's desktop, with the tests labelled "scaled" once more on a screen
 # scaled to 200 %; the tests labelled "bare_display" on an X server of their
 # own without a window manager; the tests labelled "wayland" on a headless
-# sway compositor through Qt's wayland platform (scripts/with-sway.sh); then
+# sway compositor through Qt's wayland platform (scripts/with-sway.sh), and
+# "wayland_qt_frame" on a headless weston, where Qt draws the title bars; then
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, and last the Debian package
 # (scripts/check-package.sh).
@@ -20,7 +21,8 @@ bash scripts/build.sh build
   ctest --output-on-failure -j2 -LE "bare_display|wayland" &&
   QT_SCALE_FACTOR=2 ctest --output-on-failure -L scaled')
 (cd build && xvfb-run -a -s "$screen" ctest --output-on-failure -L bare_display)
-(cd build && ../scripts/with-sway.sh ctest --output-on-failure -L wayland)
+(cd build && ../scripts/with-sway.sh ctest --output-on-failure -L '^wayland$')
+(cd build && ../scripts/with-weston.sh ctest --output-on-failure -L wayland_qt_frame)
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <QEvent>
+#include <QGuiApplication>
 
 #include "view/pixel_format.h"
 #include "view/scene_drawing.h"
@@ -38,8 +39,15 @@ void GlView::RestoreViewport() {
   glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
-// Frame and caption included, in window pixels.
-QSize GlView::OuterSize() const { return window()->frameGeometry().size(); }
+// Frame and caption included, in window pixels, where the desktop reports
+// a frame that it draws itself: an X window manager does. On Wayland only
+// the client area counts, so that every compositor shows the same scene: a
+// compositor's own frame is hidden from Qt (sway, KWin), and the title bar
+// Qt draws where the compositor draws none (weston, GNOME) is left out.
+QSize GlView::OuterSize() const {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return window()->size();
+  return window()->frameGeometry().size();
+}
 
 // Qt makes the widget's context on first show and calls this with it
 // current. A context that cannot be made or made current leaves the view

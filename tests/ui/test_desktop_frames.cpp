@@ -15,6 +15,7 @@
 #include "ui/about_box.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
+#include "view/gl_view.h"
 #include "view/surface_platform.h"
 
 using glimbo::ui::AboutBox;
@@ -145,6 +146,23 @@ private slots:
       QTRY_VERIFY(desktop::WindowProperty(*AboutBox, "WM_STATE").contains("Normal"));
     QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
     QCOMPARE(AboutBox->pos(), place);
+  }
+
+  // The scene is laid out for the outer size an X window manager reports,
+  // its frame included; on Wayland for the client area alone, whether the
+  // compositor draws the frame or Qt draws its own title bar.
+  void sceneIsLaidOutForTheFrameTheDesktopReports() {
+    QVERIFY(desktop::WaitUntilFramed(*form_));
+    glimbo::view::GlView* view = form_->View();
+    const double ratio = view->devicePixelRatioF();
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      QTRY_COMPARE(view->ViewedOuterSize(), form_->frameGeometry().size());
+      return;
+    }
+    QTest::qWait(100);  // a frame drawn by Qt arrives with the first configure
+    QCOMPARE(view->ViewedOuterSize(), QSize(782, 555));
+    QCOMPARE(view->CurrentViewport(),
+             (glimbo::view::Viewport{int(10 * ratio), int(10 * ratio), int(482 * ratio), int(505 * ratio)}));
   }
 
   // A Wayland compositor hides a window without telling it, as sway does
