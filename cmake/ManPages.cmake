@@ -27,7 +27,7 @@ function(glimbo_man_page target summary)
   add_custom_target(${target}-man ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   if(GLIMBO_TESTS)
-    add_test(NAME ${target}_man_page_follows_help
+    add_test(NAME package.man_page_follows_help.${target}
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DPAGE=${page}
                      -P ${PROJECT_SOURCE_DIR}/tests/app/man_page_options.cmake)
   endif()

@@ -6,5 +6,4 @@ add_executable(test_stats_core
   recording_panel.h
 )
 target_link_libraries(test_stats_core PRIVATE glimbo_stats GTest::gtest_main)
-include(GoogleTest)
-gtest_discover_tests(test_stats_core DISCOVERY_MODE PRE_TEST)
+glimbo_gtests(test_stats_core)

@@ -4,5 +4,4 @@ add_executable(test_histogram
   test_distributions.cpp
 )
 target_link_libraries(test_histogram PRIVATE glimbo_stats GTest::gtest_main quadmath)
-include(GoogleTest)
-gtest_discover_tests(test_histogram DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+glimbo_gtests(test_histogram)

@@ -2,7 +2,7 @@
 # (xvfb-run -a ctest). view_screenshots writes the two pictures in docs/.
 add_executable(test_commands test_commands.cpp)
 target_link_libraries(test_commands PRIVATE glimbo_startup Qt6::Test)
-add_test(NAME ui_commands COMMAND test_commands)
+add_test(NAME ui.commands COMMAND test_commands)
 
 add_executable(view_screenshots view_screenshots.cpp)
 target_link_libraries(view_screenshots PRIVATE glimbo_startup Qt6::Test)
@@ -12,5 +12,5 @@ target_link_libraries(view_screenshots PRIVATE glimbo_startup Qt6::Test)
 add_executable(test_real_window test_real_window.cpp)
 target_include_directories(test_real_window PRIVATE ${PROJECT_SOURCE_DIR}/tests/export)
 target_link_libraries(test_real_window PRIVATE glimbo_startup Qt6::Test)
-add_test(NAME ui_real_window COMMAND test_real_window)
-set_tests_properties(ui_real_window PROPERTIES LABELS scaled)
+add_test(NAME ui.real_window COMMAND test_real_window)
+set_tests_properties(ui.real_window PROPERTIES LABELS scaled)

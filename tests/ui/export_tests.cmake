@@ -2,4 +2,4 @@
 add_executable(test_form1_screenshot test_form1_screenshot.cpp)
 target_include_directories(test_form1_screenshot PRIVATE ${PROJECT_SOURCE_DIR}/tests/export)
 target_link_libraries(test_form1_screenshot PRIVATE glimbo_startup Qt6::Test)
-add_test(NAME ui_form1_screenshot COMMAND test_form1_screenshot)
+add_test(NAME ui.form1_screenshot COMMAND test_form1_screenshot)

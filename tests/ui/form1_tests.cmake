@@ -3,15 +3,15 @@ foreach(name test_form1_layout test_form1_behaviour test_form1_exit)
   add_executable(${name} ${name}.cpp)
   target_link_libraries(${name} PRIVATE glimbo_startup Qt6::Test)
 endforeach()
-add_test(NAME ui_form1_layout COMMAND test_form1_layout)
-add_test(NAME ui_form1_behaviour COMMAND test_form1_behaviour)
-add_test(NAME ui_form1_exit COMMAND test_form1_exit)
+add_test(NAME ui.form1_layout COMMAND test_form1_layout)
+add_test(NAME ui.form1_behaviour COMMAND test_form1_behaviour)
+add_test(NAME ui.form1_exit COMMAND test_form1_exit)
 
 # The frames the windows declare to the window manager.
 add_executable(test_desktop_frames test_desktop_frames.cpp)
 target_link_libraries(test_desktop_frames PRIVATE glimbo_startup Qt6::Test)
-add_test(NAME ui_desktop_frames COMMAND test_desktop_frames)
+add_test(NAME ui.desktop_frames COMMAND test_desktop_frames)
 
 # A whole run of the real program writes nothing but the screenshot.
-add_test(NAME ui_run_leaves_only_the_screenshot
+add_test(NAME ui.run_leaves_only_the_screenshot
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_leaves_only_the_screenshot.sh $<TARGET_FILE:glimbo>)
