@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "generator.h"
+#include "moments.h"
 #include "truncation.h"
 
 namespace glimbo::stats {
@@ -59,12 +60,6 @@ void SquareAndRescale(SampleStore& store, std::array<AxisMoments, kAxes>& axes) 
   }
 }
 
-double Variance(double meanOfSquares, double mean, double n) {
-  long double ln = n;
-  long double spread = static_cast<long double>(meanOfSquares) - static_cast<long double>(mean) * mean;
-  return static_cast<double>(spread * (ln / (ln - 1)));
-}
-
 }  // namespace
 
 void ComputeScatter(PanelFields& panel, SampleStore& store) {
@@ -86,12 +81,9 @@ void ComputeScatter(PanelFields& panel, SampleStore& store) {
   for (int a = 0; a < kAxes; ++a) laws[a] = panel.ItemIndex(kAxisLists[a]);
   std::array<AxisMoments, kAxes> axes;
   GeneratePoints(generator, laws, sigma, store, axes);
-  for (AxisMoments& m : axes) m.mean = static_cast<double>(static_cast<long double>(m.sum) / n);
+  for (AxisMoments& m : axes) m.mean = MeanOf(m.sum, n);
   SquareAndRescale(store, axes);
-  for (AxisMoments& m : axes) {
-    double meanOfSquares = static_cast<double>(static_cast<long double>(m.sumOfSquares) / n);
-    m.variance = Variance(meanOfSquares, m.mean, n);
-  }
+  for (AxisMoments& m : axes) m.variance = VarianceOf(m.sumOfSquares, m.mean, n);
 
   panel.WriteReal(Field::Edit4, axes[0].mean);
   panel.WriteReal(Field::Edit5, axes[1].mean);

@@ -1,6 +1,7 @@
 #include "stats/histogram/analysis.h"
 
 #include "stats/generator.h"
+#include "stats/moments.h"
 #include "stats/truncation.h"
 
 namespace glimbo::stats {
@@ -52,20 +53,15 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
 }
 
 void ComputeMoments(const SampleStore& store, double n, AxisSample& x, AxisSample& z) {
-  const long double count = n;
-  x.mean = static_cast<double>(x.sum / count);
-  z.mean = static_cast<double>(z.sum / count);
+  x.mean = MeanOf(x.sum, n);
+  z.mean = MeanOf(z.sum, n);
   const float* samples = store.Samples.data();
   for (uint32_t i = 0; i < store.DrawCount; i += 2) {
     long double vx = samples[i], vz = samples[i + 1];
     x.sumOfSquares = static_cast<double>(x.sumOfSquares + vx * vx);
     z.sumOfSquares = static_cast<double>(z.sumOfSquares + vz * vz);
   }
-  for (AxisSample* a : {&x, &z}) {
-    double meanOfSquares = static_cast<double>(a->sumOfSquares / count);
-    long double spread = meanOfSquares - static_cast<long double>(a->mean) * a->mean;
-    a->variance = static_cast<double>(spread * (count / (count - 1)));
-  }
+  for (AxisSample* a : {&x, &z}) a->variance = VarianceOf(a->sumOfSquares, a->mean, n);
 }
 
 // (max - min) / K, K as a signed integer.
