@@ -16,13 +16,14 @@
 #include "stats/scatter.h"
 
 namespace glimbo::cli {
-namespace {
 
 void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
   for (const stats::ResultField& result : stats::ResultFields())
     out << stats::NameOf(result.field) << '\t' << stats::ResultCaption(result.field) << '\t'
         << panel.Text(result.field) << '\n';
 }
+
+namespace {
 
 void WriteFiles(const Options& options, const stats::SampleStore& store) {
   if (options.samplesFile) {

@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+namespace glimbo::stats {
+class PanelModel;
+}
+
 namespace glimbo::cli {
 
 // Runs the command line (without the program name); returns the exit status.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// What a run prints: one line per result field, its name, its caption and
+// its text, separated by tabs.
+void PrintFields(const stats::PanelModel& panel, std::ostream& out);
 
 }  // namespace glimbo::cli

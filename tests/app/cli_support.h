@@ -16,7 +16,6 @@
 
 #include "app/cli/glimbo_cli.h"
 #include "stats/panel_model.h"
-#include "stats/result_fields.h"
 
 namespace glimbo::cli::testing {
 
@@ -91,14 +90,12 @@ inline std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
   return rows;
 }
 
-// What the tool prints for a panel whose computation has run: one line per
-// result field, its name, its caption and its text.
+// What the tool prints for a panel whose computation has run in the test
+// (test_cli.cpp holds the printed lines to their exact text).
 inline std::string ExpectedOutput(const stats::PanelModel& panel) {
-  std::string text;
-  for (const stats::ResultField& result : stats::ResultFields())
-    text += std::string(stats::NameOf(result.field)) + '\t' + stats::ResultCaption(result.field) +
-            '\t' + panel.Text(result.field) + '\n';
-  return text;
+  std::ostringstream text;
+  PrintFields(panel, text);
+  return text.str();
 }
 
 // A folder of its own for each test, removed afterwards.

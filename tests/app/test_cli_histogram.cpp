@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,17 +15,14 @@
 #include "tests/app/cli_support.h"
 #include "stats/histogram/histogram.h"
 #include "stats/panel_model.h"
+#include "tests/support/float_bits.h"
 
 namespace glimbo::stats {
 namespace {
 
 using namespace cli::testing;
 
-uint32_t Pattern(float v) {
-  uint32_t p;
-  std::memcpy(&p, &v, sizeof p);
-  return p;
-}
+using glimbo::testing::Pattern;
 
 // A CSV cell read back as the 32-bit value it was written from.
 float Cell(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
@@ -48,9 +44,10 @@ protected:
 };
 
 TEST_F(HistogramCli, PrintsTheFieldsAndWritesPairsAndBinsAsTheStoreHoldsThem) {
-  for (int law : {kUniformIndex, kRayleighIndex}) {
+  for (const Distribution& distribution : kDistributions) {
     const fs::path samples = dir / "samples.csv", bins = dir / "bins.csv";
-    const char* lawName = law == kRayleighIndex ? "rayleigh" : "uniform";
+    const int law = distribution.listIndex;
+    const char* lawName = distribution.name;
     Outcome r = RunCli({"histogram", "--decimal-separator", ",", "--points", "500", "--bins", "12",
                           "--x", lawName, "--z", lawName, "--samples", samples.string(),
                           "--histograms", bins.string()});

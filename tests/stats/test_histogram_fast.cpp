@@ -8,7 +8,6 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "stats/distributions/distributions.h"
@@ -31,15 +31,12 @@
 #include "stats/histogram/workers.h"
 #include "stats/panel_model.h"
 #include "stats/histogram/vector_exp.h"
+#include "tests/support/float_bits.h"
 
 namespace glimbo::stats {
 namespace {
 
-uint32_t Pattern(float v) {
-  uint32_t p;
-  std::memcpy(&p, &v, sizeof p);
-  return p;
-}
+using glimbo::testing::Pattern;
 
 uint16_t X87ControlWord() {
   uint16_t cw;
@@ -554,21 +551,31 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-// Every distribution, and no selection, for each of the two axes.
-std::vector<int> ListChoices() {
+// The X and the Z pass do not meet, so each list choice (every distribution,
+// and no selection) is run on both axes at once, and once beside the next
+// choice: twice as many pairs as choices, not their square.
+using AxisLaws = std::pair<int, int>;  // the X and the Z list's choice
+
+std::vector<AxisLaws> AxisChoicePairs() {
   std::vector<int> choices = {kNoItemIndex};
   for (const Distribution& law : kDistributions) choices.push_back(law.listIndex);
-  return choices;
+  std::vector<AxisLaws> pairs;
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    pairs.emplace_back(choices[k], choices[k]);
+    pairs.emplace_back(choices[k], choices[(k + 1) % choices.size()]);
+  }
+  return pairs;
 }
 
 std::string ChoiceName(int index) {
   return index == kNoItemIndex ? "none" : DistributionOf(index).name;
 }
 
-class FastRun : public ::testing::TestWithParam<std::tuple<RunCase, int, int>> {};
+class FastRun : public ::testing::TestWithParam<std::tuple<RunCase, AxisLaws>> {};
 
 TEST_P(FastRun, EqualsThePlainRun) {
-  const auto& [c, lawX, lawZ] = GetParam();
+  const auto& [c, laws] = GetParam();
+  const auto [lawX, lawZ] = laws;
   PanelModel fastPanel(","), plainPanel(","), baselinePanel(","), avx2Panel(",");
   for (PanelModel* p : {&fastPanel, &plainPanel, &baselinePanel, &avx2Panel}) {
     p->SetText(Field::Edit1, c.multiplier);
@@ -629,10 +636,11 @@ INSTANTIATE_TEST_SUITE_P(
                           RunCase{"OnePoint", "4345", "0,2323", "1", "2", "30"},
                           RunCase{"OnePair", "4345", "0,2323", "2", "2", "30"},
                           RunCase{"FewPairsManyBins", "4345", "0,2323", "50", "2", "3000"}),
-        ::testing::ValuesIn(ListChoices()), ::testing::ValuesIn(ListChoices())),
-    [](const ::testing::TestParamInfo<std::tuple<RunCase, int, int>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + ChoiceName(std::get<1>(info.param)) +
-             "_" + ChoiceName(std::get<2>(info.param));
+        ::testing::ValuesIn(AxisChoicePairs())),
+    [](const ::testing::TestParamInfo<FastRun::ParamType>& info) {
+      const AxisLaws& laws = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).name) + "_" + ChoiceName(laws.first) + "_" +
+             ChoiceName(laws.second);
     });
 
 }  // namespace
