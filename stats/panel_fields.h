@@ -39,7 +39,8 @@ public:
 
   virtual std::string Text(Field field) const = 0;
   virtual void SetText(Field field, const std::string& text) = 0;
-  // Selected item: 0, 1, or -1 while none is selected.
+  // Selected item: a list index of distributions.h, or kNoItemIndex (-1)
+  // while none is selected.
   virtual int ItemIndex(List list) const = 0;
   virtual bool Checked(Option option) const = 0;
   // Checking one option unchecks the other.

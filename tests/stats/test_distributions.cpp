@@ -4,6 +4,8 @@
 // distribution expects; and the run's normalised histogram against the same
 // counts normalised by the rule of the distribution's theory: a histogram
 // compared with a flat level is halved, one compared with a density is not.
+// Then every distribution's theory cells against its own density, the
+// derivative of the same probabilities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "stats/distributions/distributions.h"
 #include "stats/histogram/histogram.h"
+#include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
 
 namespace glimbo::stats {
@@ -100,6 +103,66 @@ TEST_P(DistributionFit, NormalisedHistogramFollowsTheRuleOfItsTheory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, DistributionFit,
+                         ::testing::Range(0, static_cast<int>(std::size(kDistributions))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(kDistributions[info.param].name);
+                         });
+
+// The theory cell of bin i sums the distribution's rule at the run's pairs'
+// points, which lie w / (2 pairs) apart over the first half of the bin below
+// (from (i - 1) w + minimum, i - 1 taken unsigned). Their mean is the
+// probability of that half bin over its width. The window shows the cells
+// only divided by their largest + smallest one, so the cells are held to the
+// density up to one factor per axis: each divided by its largest. Bin 0
+// (whose points lie 2^32 - 1 widths up) is left to the histogram tests.
+class DistributionTheory : public ::testing::TestWithParam<int> {
+protected:
+  const Distribution& Law() const { return kDistributions[GetParam()]; }
+};
+
+TEST_P(DistributionTheory, CellsFollowTheDensity) {
+  using Run = void (*)(PanelFields&, SampleStore&);
+  constexpr int kTheoryBins = 30;
+  for (Run run : {Run{ComputeHistogram}, Run{ComputeHistogramReference}})
+    for (int32_t sigma : {2, 3}) {
+      PanelModel panel(",");
+      panel.SetText(Field::Edit3, "1001");
+      panel.SetText(Field::Edit10, std::to_string(sigma));
+      panel.SetText(Field::Edit11, std::to_string(kTheoryBins));
+      panel.SetItemIndex(List::ComboBox1, Law().listIndex);
+      panel.SetItemIndex(List::ComboBox3, Law().listIndex);
+      SampleStore store;
+      run(panel, store);
+      const double pairs = (store.Samples.size() - 1) / 2;
+      for (uint32_t first : {0u, 1u}) {
+        float maximum = -INFINITY, minimum = INFINITY;
+        for (std::size_t j = first; j + 1 < store.Samples.size(); j += 2) {
+          maximum = std::max(maximum, store.Samples[j]);
+          minimum = std::min(minimum, store.Samples[j]);
+        }
+        const double width = static_cast<double>(
+            (static_cast<long double>(maximum) - minimum) / (kTheoryBins - 1));
+        std::vector<double> density(kTheoryBins);
+        for (uint32_t i = 1; i < kTheoryBins; ++i) {
+          const double start = (i - 1) * width + minimum;
+          const double half = width / 2, end = start + half;
+          density[i] = (Law().probabilityBelow(end, sigma) - Law().probabilityBelow(start, sigma)) / half;
+        }
+        const FloatArray& cells = first == 0 ? store.TheoryX : store.TheoryZ;
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(kTheoryBins));
+        const double largestDensity = *std::max_element(density.begin() + 1, density.end());
+        const float largestCell = *std::max_element(cells.data() + 1, cells.data() + kTheoryBins);
+        ASSERT_GT(largestDensity, 0);
+        ASSERT_GT(largestCell, 0);
+        for (int i = 1; i < kTheoryBins; ++i)
+          EXPECT_NEAR(cells[i] / largestCell, density[i] / largestDensity, 2e-3)
+              << Law().name << " sigma " << sigma << " axis " << first << " bin " << i << ", "
+              << pairs << " pairs";
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DistributionTheory,
                          ::testing::Range(0, static_cast<int>(std::size(kDistributions))),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(kDistributions[info.param].name);

@@ -17,6 +17,7 @@
 
 #include "app/startup.h"
 #include "message_box_answer.h"
+#include "stats/distributions/distributions.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 #include "ui/about_box.h"
@@ -139,7 +140,7 @@ void Form1Behaviour::choosingAListItemSetsItsIndex() {
   list->lineEdit()->selectAll();
   QTest::keyClicks(list->lineEdit(), QStringLiteral("xyz"));
   QTest::keyClick(list->lineEdit(), Qt::Key_Return);
-  QCOMPARE(list->count(), 2);
+  QCOMPARE(list->count(), static_cast<int>(std::size(glimbo::stats::kDistributions)));
   QCOMPARE(form_->ItemIndex(List::ComboBox3), 1);
 }
 

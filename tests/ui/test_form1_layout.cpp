@@ -13,6 +13,7 @@
 
 #include "../view/desktop.h"
 #include "app/startup.h"
+#include "stats/distributions/distributions.h"
 #include "ui/bevel_panel.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
@@ -339,9 +340,12 @@ void Form1Layout::startState() {
   }
   for (QComboBox* list : {form_->ComboBox1, form_->ComboBox2, form_->ComboBox3}) {
     QVERIFY(list->isEditable());
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->itemText(0), QStringLiteral("Равномерное"));
-    QCOMPARE(list->itemText(1), QStringLiteral("Релея"));
+    // One item per distribution of the table, in its order.
+    QCOMPARE(list->count(), static_cast<int>(std::size(glimbo::stats::kDistributions)));
+    for (const glimbo::stats::Distribution& law : glimbo::stats::kDistributions)
+      QCOMPARE(list->itemText(law.listIndex), QString::fromUtf8(law.listItem));
+    QCOMPARE(list->itemText(glimbo::stats::kUniformIndex), QStringLiteral("Равномерное"));
+    QCOMPARE(list->itemText(glimbo::stats::kRayleighIndex), QStringLiteral("Релея"));
     QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(list->currentText(), QStringLiteral("Равномерное"));
   }
