@@ -10,6 +10,7 @@
 #include "stats/distributions/distributions.h"
 #include "recording_panel.h"
 #include "stats/errors.h"
+#include "stats/histogram/axis.h"
 #include "stats/histogram/histogram.h"
 #include "stats/number_text.h"
 
@@ -123,6 +124,15 @@ TEST_F(HistogramTest, RayleighDefaultsLeaveTheFirstTheoryCellZero) {
   EXPECT_EQ(largestTheory, 1.0f);  // the smallest cell is 0: the normaliser is the largest
   EXPECT_EQ(smallestHist, 0.0f);   // an empty bin in the tail ...
   EXPECT_EQ(largestHist, 1.0f);    // ... and a Rayleigh histogram is not halved
+}
+
+TEST(SigmaSquared, WrapsToThirtyTwoBits) {
+  // sigma * sigma in 32-bit integer arithmetic, then a real.
+  const struct {
+    int32_t sigma, squared;
+  } cases[] = {{2, 4}, {-3, 9}, {46340, 2147395600}, {46341, -2147479015}, {65536, 0},
+               {-2147483648, 0}};
+  for (const auto& c : cases) EXPECT_EQ(WrappedSquare(c.sigma), c.squared) << c.sigma;
 }
 
 TEST_F(HistogramTest, YListIsNotConsulted) {

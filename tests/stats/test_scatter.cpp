@@ -2,6 +2,7 @@
 // failures and what they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -50,6 +51,24 @@ TEST_F(ScatterTest, RescalesByTheSumOfTheExtremes) {
   float largestX = 0;
   for (std::size_t i = 0; i < 2997; i += 3) largestX = std::max(largestX, store.Samples[i]);
   EXPECT_NEAR(largestX, 0.99835873 / (0.99835873 + 0.0023676625), 1e-7);
+}
+
+TEST_F(ScatterTest, AllNegativeAxisKeepsTheMaximumZero) {
+  // A negative scale makes every Rayleigh value negative. The maximum stays
+  // at its start, 0.0, so each value is divided by the minimum alone: the
+  // smallest becomes exactly 1 and every other one lies in (0, 1).
+  SetAllLaws(kRayleighIndex);
+  panel.SetText(Field::Edit10, "-2");
+  ComputeScatter(panel, store);
+  for (int axis = 0; axis < 3; ++axis) {
+    float largest = 0, smallest = 1;
+    for (uint32_t i = axis; i < store.DrawCount; i += 3) {
+      largest = std::max(largest, store.Samples[i]);
+      smallest = std::min(smallest, store.Samples[i]);
+    }
+    EXPECT_EQ(largest, 1.0f) << axis;
+    EXPECT_GT(smallest, 0.0f) << axis;
+  }
 }
 
 TEST_F(ScatterTest, RayleighAxesGiveTheExercisesMoments) {
