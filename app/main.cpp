@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/disk_traces.h"
+#include "app/display_start.h"
 #include "app/float_control.h"
 #include "app/glimbo_application.h"
 #include "app/startup.h"
@@ -19,7 +20,13 @@ int main(int argc, char** argv) {
 
   // Qt sees only the program's name: none of its own options apply here.
   int qtArgc = argc > 0 ? 1 : 0;
+  glimbo::app::WatchDisplayStart();
   glimbo::app::GlimboApplication application(qtArgc, argv);
+  glimbo::app::DisplayStarted();
+  if (const auto problem = glimbo::app::ScreenProblem()) {
+    std::cerr << *problem << '\n';
+    return glimbo::app::kNoDisplayStatus;
+  }
   glimbo::app::PrepareApplication(application);
 
   glimbo::ui::TForm1* mainWindow = glimbo::app::CreateWindows();

@@ -80,14 +80,27 @@ void TForm1::SetUpWindow() {
 
 // The view is the whole client area, black where nothing is drawn; only the
 // view and the black panels take the black, so labels keep their colours.
+// The view is made outside the window and joins it only with its pixel
+// format set: Qt composes a window holding an OpenGL widget through OpenGL,
+// which crashes at the first paint where there is no OpenGL. Without a
+// format the view's error box has told why, and a plain black area takes
+// its place.
 void TForm1::SetUpView() {
-  view_ = new glimbo::view::GlView(store_, this);
-  view_->setObjectName(QStringLiteral("View"));
-  view_->setGeometry(rect());
-  view_->setAutoFillBackground(true);
-  QPalette black = view_->palette();
+  auto* view = new glimbo::view::GlView(store_);
+  if (view->HasPixelFormat()) {
+    view->setParent(this);
+    view_ = view;
+    viewArea_ = view;
+  } else {
+    delete view;
+    viewArea_ = new QWidget(this);
+  }
+  viewArea_->setObjectName(QStringLiteral("View"));
+  viewArea_->setGeometry(rect());
+  viewArea_->setAutoFillBackground(true);
+  QPalette black = viewArea_->palette();
   black.setColor(QPalette::Window, Qt::black);
-  view_->setPalette(black);
+  viewArea_->setPalette(black);
 }
 
 // The outer window, frame included, is centred. A window manager frames the
@@ -177,7 +190,7 @@ void TForm1::PressDefaultButton() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  view_->setGeometry(rect());
+  viewArea_->setGeometry(rect());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -190,6 +203,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // context when the window is first shown and follows the client area's size
 // itself (saving one orientation and redrawing on each change), so the
 // window has no creation or resize work of its own; closing releases it.
-void TForm1::FormClose() { view_->FormClose(); }
+void TForm1::FormClose() {
+  if (view_ != nullptr) view_->FormClose();
+}
 
 }  // namespace glimbo::ui

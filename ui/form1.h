@@ -42,6 +42,8 @@ public:
 
   glimbo::stats::SampleStore& Store() { return store_; }
   const glimbo::stats::SampleStore& Store() const { return store_; }
+  // Null when the system has no OpenGL for the window: it then opens
+  // without a view, black under the panels.
   glimbo::view::GlView* View() const { return view_; }
 
   // The screenshot's save dialog; a test puts a chooser of its own here.
@@ -127,6 +129,8 @@ private:
 
   glimbo::stats::SampleStore store_;
   glimbo::view::GlView* view_ = nullptr;
+  // The client area under the panels: the view, or a black widget in its place.
+  QWidget* viewArea_ = nullptr;
   std::string separator_;
   std::array<QLineEdit*, glimbo::stats::kFieldCount> fields_{};
   // Made at the first screenshot unless a test has set one.

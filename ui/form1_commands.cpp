@@ -1,5 +1,5 @@
 // "Пересчитать", "Вращать", "Сброс" and the rotation tick. Each frame is
-// drawn whole and then presented.
+// drawn whole and then presented; a window without a view only computes.
 #include <QApplication>
 
 #include "stats/histogram/histogram.h"
@@ -34,14 +34,14 @@ void TForm1::BitBtn2Click() {
   if (Checked(stats::Option::RadioButton1)) {
     store_.HistogramView = false;
     glimbo::stats::ComputeScatter(*this, store_);
-    view_->DrawScatter();
+    if (view_ != nullptr) view_->DrawScatter();
   }
   if (Checked(stats::Option::RadioButton2)) {
     store_.HistogramView = true;
     glimbo::stats::ComputeHistogram(*this, store_);
-    view_->DrawHistogram();
+    if (view_ != nullptr) view_->DrawHistogram();
   }
-  view_->Present();
+  if (view_ != nullptr) view_->Present();
 }
 
 // Switches the rotation on or off; the caption stays "Вращать".
@@ -49,6 +49,7 @@ void TForm1::BitBtn1Click() { SetTimerEnabled(!TimerEnabled()); }
 
 // Turns the view back to its saved orientation, which stays saved.
 void TForm1::Button1Click() {
+  if (view_ == nullptr) return;
   view_->ResetOrientation();
   view_->RedrawCurrentView();
   view_->Present();
@@ -57,6 +58,7 @@ void TForm1::Button1Click() {
 // One rotation step: the frame shows the orientation the previous tick left,
 // and the turn comes after it.
 void TForm1::Timer1Timer() {
+  if (view_ == nullptr) return;
   view_->RedrawCurrentView();
   view_->TurnOneStep();
   view_->Present();

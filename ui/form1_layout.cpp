@@ -412,7 +412,7 @@ private:
 }  // namespace
 
 void BuildForm1Layout(TForm1& form) {
-  LayoutBuilder builder(form, form.view_);
+  LayoutBuilder builder(form, form.viewArea_);
   builder.BuildPanels();
   builder.BuildLabels();
   builder.BuildEdits(form.fields_);

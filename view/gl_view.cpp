@@ -16,7 +16,8 @@ GlView::GlView(const glimbo::stats::SampleStore& store, QWidget* parent)
   // the frame buffer before a paint.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   DC = Platform().GetDC(*this);
-  if (!InitPixelFormat(DC)) {
+  hasPixelFormat_ = InitPixelFormat(DC);
+  if (!hasPixelFormat_) {
     // The window opens and works as usual, only without a view: Qt clears
     // the unused frame buffer to opaque black.
     FormClose();

@@ -24,6 +24,9 @@ public:
 
   // The context exists, is set up and has not been released.
   bool Bound() const;
+  // The pixel format was set at creation. Without it the view never binds,
+  // and a window must not take it: see view/gl_probe.h.
+  bool HasPixelFormat() const { return hasPixelFormat_; }
 
   // Each clears and draws a whole frame without presenting it.
   void DrawScatter();
@@ -72,6 +75,7 @@ private:
   const glimbo::stats::SampleStore& store_;
   DeviceContext DC = nullptr;
   RenderingContext RC = nullptr;
+  bool hasPixelFormat_ = false;
   // The context exists but the clear colour, the first resize and the light
   // wait for the widget's frame buffer, which Qt makes after initializeGL.
   bool creationPending_ = false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QSurfaceFormat>
 
+#include "view/gl_probe.h"
 #include "view/window_frame.h"
 
 namespace glimbo::view {
@@ -39,6 +40,8 @@ int ChooseFormat(DeviceContext dc, const PixelFormatRequest& request) {
       PixelFormatRequest::kDrawToWindow | PixelFormatRequest::kSupportOpenGL;
   if (dc == nullptr || (request.flags & needed) != needed) return 0;
   if (request.pixelType != PixelFormatRequest::kTypeRgba) return 0;
+  // Without an OpenGL driver for this display no format matches.
+  if (!CanMakeContext(SurfaceFormatFor(request))) return 0;
   return kWindowFormat;
 }
 
