@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every package needed to build, run and test Glimbo on Debian 12.
-# Idempotent: does nothing (and prints nothing) when all packages are present.
+# Installs every package needed to build, run and test Glimbo on Debian 12
+# (bookworm) or Debian 13 (trixie). Idempotent: does nothing (and prints
+# nothing) when all packages are present.
 set -euo pipefail
 
 packages=(
@@ -8,10 +9,12 @@ packages=(
   # glimbo-cli's pictures: Mesa's OpenGL through EGL, without a display.
   libegl-dev libegl-mesa0
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libqt6opengl6-dev qt6-translations-l10n
+  # Qt, its X11 platform plug-in and its translations (the package's own
+  # Depends, so that the tests see what users get).
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libxcb1-dev
-  xvfb xauth fonts-liberation
+  xvfb xauth
   # The window tests on a desktop with a window manager, driven and read
   # through the X server.
   openbox x11-utils xdotool
@@ -19,8 +22,21 @@ packages=(
   # wayland plug-in.
   sway weston qt6-wayland
   # The Debian package: manual pages from --help, CPack's dependency scan,
-  # and the checks of the package and of its desktop files.
-  help2man file lintian desktop-file-utils appstream man-db
+  # the checks of the package, of its desktop files and of its hardening.
+  help2man file lintian desktop-file-utils appstream man-db devscripts
 )
+
+# Where the releases name things differently.
+release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+case "$release" in
+  bookworm)
+    # QtOpenGL's headers are a package of their own; Liberation 2 is
+    # fonts-liberation2 (fonts-liberation is the older 1.07).
+    packages+=(libqt6opengl6-dev fonts-liberation2) ;;
+  *)
+    # From Debian 13 on, qt6-base-dev holds QtOpenGL and fonts-liberation is
+    # Liberation 2.
+    packages+=(fonts-liberation) ;;
+esac
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -3,9 +3,14 @@
 # Idempotent: does nothing (and prints nothing) when all are present.
 set -euo pipefail
 
+# A name counts as present when a package of that name is installed, or an
+# installed package provides it (a virtual package, which apt would
+# otherwise "install" again on every run).
+present="$(dpkg-query -W -f='${db:Status-Abbrev}|${Package}, ${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 ~ /^ii/ { print $2 }' | tr ',' '\n' | awk 'NF { print $1 }' | LC_ALL=C sort -u)"
 missing=()
 for p in "$@"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF -- "$p" <<<"$present" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
