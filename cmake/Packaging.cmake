@@ -51,11 +51,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLIMBO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends: the libraries the two programs link, as dpkg-shlibdeps finds them.
+# Depends: the libraries the two programs link, as dpkg-shlibdeps finds them,
+# and what the window loads by name, which no library scan finds; on a
+# minimal system installed without Recommends each of these is missing:
+# - qt6-qpa-plugins: Qt's X11 platform plug-in, without which the window
+#   does not open (Qt only recommends it);
+# - Liberation 2, metric-compatible with the Arial and Times New Roman the
+#   window is laid out in (DejaVu alone is wider and clips the captions);
+#   the same version everywhere so that every install draws the same
+#   glyphs: fonts-liberation2 in Debian 12, fonts-liberation from 13 on;
+# - qt6-translations-l10n: Qt's own texts (the save dialog, the buttons of
+#   the message boxes) in Russian like the rest of the window.
+# Mesa's EGL and software renderer, which glimbo-cli's pictures load by name,
+# come with libegl1 and libglx0 themselves (libegl-mesa0, libgl1-mesa-dri).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# glimbo-cli's pictures: Mesa's EGL and its software renderer, which the EGL
-# library loads by name, so that no library scan finds them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-liberation (>= 1:2) | fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

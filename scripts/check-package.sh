@@ -74,17 +74,10 @@ if dpkg-query -W -f='${Status}' glimbo 2>/dev/null | grep -q 'ok installed'; the
 fi
 # The libraries the package depends on are there before the /usr snapshot, so
 # the snapshot compares only what the package itself brings and takes away.
-missing=()
-IFS=',' read -ra depends <<<"$(dpkg-deb -f "$deb" Depends)"
-for dep in "${depends[@]}"; do
-  satisfied=0
-  IFS='|' read -ra alternatives <<<"$dep"
-  for alt in "${alternatives[@]}"; do
-    name="$(awk '{print $1}' <<<"$alt")"
-    if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed'; then satisfied=1; fi
-  done
-  [ "$satisfied" -eq 1 ] || missing+=("$(awk '{print $1}' <<<"${alternatives[0]}")")
-done
+# apt's own answer, versions and alternatives included: what it would
+# install besides the package.
+mapfile -t missing < <(apt_get install -s --no-install-recommends "$deb" 2>/dev/null |
+  awk '$1 == "Inst" && $2 != "glimbo" && $3 !~ /^\[/ { print $2 }')
 if [ ${#missing[@]} -gt 0 ]; then
   step "installing the package's dependencies first: ${missing[*]}"
   apt_get install --no-install-recommends "${missing[@]}" >/dev/null
@@ -124,6 +117,21 @@ if [ -x "$reference" ]; then
   cmp -s "$work/bars.png" "$work/reference.png" ||
     fail "the installed glimbo-cli and $reference draw different pictures"
 fi
+
+step "hardening-check"
+# Every protection the build asks for is in the installed binaries: a "no"
+# is a regression ("unknown" means the code has nothing to protect there, and
+# a shared library is no position-independent executable). Control-flow
+# protection is marked in a binary only when the C library's start files
+# carry the mark too, as Debian 13's do and Debian 12's do not.
+out="$(hardening-check /usr/bin/glimbo /usr/bin/glimbo-cli "/$plugin" 2>&1)" || true
+echo "$out" | sed 's/^/  /'
+start_files="$(${CXX:-c++} -print-file-name=Scrt1.o)"
+cfi=0
+readelf -n "$start_files" 2>/dev/null | grep -q IBT && cfi=1
+regressions="$(grep -E ': no' <<<"$out" | grep -v '(ignored)' || true)"
+[ "$cfi" -eq 1 ] || regressions="$(grep -v 'Control flow integrity' <<<"$regressions" || true)"
+[ -z "$regressions" ] || fail "hardening-check: $regressions"
 
 step "glimbo --version and --help without a display"
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/glimbo --version)" || fail "glimbo --version exited $?"

@@ -11,9 +11,18 @@ bash scripts/install-deps.sh
 # a Debian build of the package has them; never link-time optimisation, which
 # would change where the 80-bit arithmetic is rounded.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | sed -E 's/(^| )-flto[^ ]*//g; s/(^| )-ffat-lto-objects//g'; }
+cxxflags="$(flags CPPFLAGS) $(flags CXXFLAGS)"
+# Stack clash and control-flow protection, which Debian 13's dpkg asks for and
+# Debian 12's does not: here on both, where the compiler knows them.
+for flag in -fstack-clash-protection -fcf-protection; do
+  case " $cxxflags " in *" $flag"[\ =]*) continue ;; esac
+  if echo 'int main() {}' | "${CXX:-c++}" -x c++ -Werror "$flag" -o /dev/null - 2>/dev/null; then
+    cxxflags+=" $flag"
+  fi
+done
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DGLIMBO_TESTS=OFF -DGLIMBO_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
   "$@" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
