@@ -8,7 +8,9 @@
 # "wayland_qt_frame" on a headless weston, where Qt draws the title bars; then
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, and last the Debian package
-# (scripts/check-package.sh).
+# (scripts/check-package.sh), here and on a minimal system of this release
+# (scripts/check-package-minimal.sh); on request all of it once more on a
+# minimal system of the other release (scripts/test-minimal.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -32,4 +34,19 @@ bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMB
 # which use only the build folders, so installing it changes none of them.
 bash scripts/package.sh build-package
 bash scripts/check-package.sh build-package build
+
+# Systems that are not this machine (GLIMBO_CI_MINIMAL_SYSTEMS=0 leaves them
+# out): the package with its Depends alone on a minimal system of this
+# release; with GLIMBO_CI_OTHER_RELEASE=1 also all of the above on a minimal
+# system of the other supported release (Debian 13 from Debian 12, and back),
+# where it runs without this part.
+if [ "${GLIMBO_CI_MINIMAL_SYSTEMS:-1}" = 1 ]; then
+  bash scripts/check-package-minimal.sh build-package build
+  if [ "${GLIMBO_CI_OTHER_RELEASE:-0}" = 1 ]; then
+    case "$(. /etc/os-release && echo "$VERSION_CODENAME")" in
+      trixie) bash scripts/test-minimal.sh bookworm ;;
+      *) bash scripts/test-minimal.sh trixie ;;
+    esac
+  fi
+fi
 echo "All tests passed."

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the README's test command (scripts/test.sh) on a minimal Debian system
+# of the given release (debootstrap --variant=minbase, made and kept by
+# scripts/minimal-system.sh), from a copy of this checkout: it installs the
+# packages it needs there, builds and runs every test, the package check
+# included. Needs root.
+#
+# The system downloads its packages first; the tests then run without a
+# network, so that their X servers and whatever else they open stay apart
+# from this machine's (abstract sockets belong to the network namespace).
+#
+# Usage: scripts/test-minimal.sh SUITE        e.g. trixie
+# The whole output goes to /var/tmp/glimbo-test-SUITE.log; the summary and,
+# on a failure, the end of it are printed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+suite="${1:?usage: test-minimal.sh SUITE}"
+log="${TMPDIR:-/var/tmp}/glimbo-test-$suite.log"
+
+say() { echo "test-minimal $suite: $*"; }
+[ "$(id -u)" -eq 0 ] || { say "needs root"; exit 1; }
+
+. scripts/chroot-lib.sh
+trap chroot_close EXIT
+start=$SECONDS
+chroot_open "$suite"
+say "a minimal system in $((SECONDS - start)) s"
+
+# The checkout as a fresh clone has it: tracked and new files, no build.
+mkdir "$chroot_root/src"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$chroot_root/src" -xf -
+else
+  tar --exclude='./build*' -cf - . | tar -C "$chroot_root/src" -xf -
+fi
+
+# Inside, scripts/test.sh leaves out the minimal systems: no system in a system.
+run_inside() {
+  chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c "cd /src && $1"
+}
+: >"$log"
+step=$SECONDS
+say "installing the packages (scripts/install-deps.sh)"
+if ! run_inside "apt-get update -q && bash scripts/install-deps.sh" >>"$log" 2>&1; then
+  tail -n 40 "$log"; say "FAILED to install the packages; the whole output is in $log"; exit 1
+fi
+say "packages installed in $((SECONDS - step)) s"
+
+step=$SECONDS
+say "bash scripts/test.sh (without a network)"
+status=0
+unshare --net chroot "$chroot_root" /usr/bin/env -i \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 \
+  CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
+# Downloads that no longer match the release's lists go from the cache.
+chroot_run apt-get autoclean -q >/dev/null 2>&1 || true
+grep -E 'tests passed|tests failed|^All tests passed|check-package: passed' "$log" | sed "s/^/  $suite: /" || true
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$log"
+  say "FAILED after $((SECONDS - step)) s; the whole output is in $log"
+  exit 1
+fi
+say "passed in $((SECONDS - step)) s (all: $((SECONDS - start)) s)"
