@@ -19,9 +19,12 @@ namespace glimbo::stats {
 namespace {
 
 // The bin of v, which lies in [e(0), e(K + 1)): the guess from v / w
-// corrected by the edges themselves.
+// corrected by the edges themselves. The guess only saves steps, so it is
+// taken in double: converting an extended real to an integer makes the x87
+// unit switch its rounding mode twice, which can stall it for longer than
+// the rest of the count.
 uint32_t FindBin(float value, double width, uint32_t lastBin) {
-  const long double guess = value / static_cast<long double>(width);
+  const double guess = static_cast<double>(value) / width;
   uint32_t i = guess < lastBin ? static_cast<uint32_t>(guess) : lastBin;
   while (i > 0 && BinEdge(i, width) > value) --i;
   while (!(BinEdge(i + 1, width) > value)) ++i;
