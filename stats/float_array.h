@@ -2,10 +2,14 @@
 // smaller length and zero-fills the added ones. The length is taken as a
 // signed 32-bit number; a negative one or one of 2^29 entries or more is a
 // "Range check error", storage that cannot be had is "Out of memory".
+//
+// The storage comes from calloc: a large array then arrives as zero pages
+// that the system fills on first use, instead of being written twice (zeros,
+// then the samples) as a std::vector would.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace glimbo::stats {
 
@@ -13,18 +17,26 @@ class FloatArray {
 public:
   static constexpr int64_t kMaxLength = int64_t{1} << 29;
 
-  void Resize(int32_t length);
-  void Release() { std::vector<float>().swap(values_); }
+  FloatArray() = default;
+  FloatArray(const FloatArray& other);
+  FloatArray(FloatArray&& other) noexcept;
+  FloatArray& operator=(FloatArray other) noexcept;
+  ~FloatArray();
 
-  std::size_t size() const { return values_.size(); }
-  bool empty() const { return values_.empty(); }
+  void Resize(int32_t length);
+  void Release();
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   float& operator[](std::size_t i) { return values_[i]; }
   float operator[](std::size_t i) const { return values_[i]; }
-  float* data() { return values_.data(); }
-  const float* data() const { return values_.data(); }
+  float* data() { return values_; }
+  const float* data() const { return values_; }
 
 private:
-  std::vector<float> values_;
+  float* values_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace glimbo::stats
