@@ -1,5 +1,6 @@
 add_executable(bench_engine bench_scatter.cpp)
 target_link_libraries(bench_engine PRIVATE glimbo_stats benchmark::benchmark benchmark::benchmark_main)
 target_sources(bench_engine PRIVATE engine_bench_histogram.cpp bench_number_text.cpp)
+target_sources(bench_engine PRIVATE bench_stream_words.cpp)
 add_executable(bench_vector_unit vector_unit.cpp)
 target_link_libraries(bench_vector_unit PRIVATE glimbo_stats)

@@ -24,6 +24,8 @@ packages=(
   # The Debian package: manual pages from --help, CPack's dependency scan,
   # the checks of the package, of its desktop files and of its hardening.
   help2man file lintian desktop-file-utils appstream man-db devscripts
+  # glimbo-cli's stream is tested with this battery.
+  dieharder
 )
 
 # Where the releases name things differently.
@@ -32,11 +34,13 @@ case "$release" in
   bookworm)
     # QtOpenGL's headers are a package of their own; Liberation 2 is
     # fonts-liberation2 (fonts-liberation is the older 1.07).
-    packages+=(libqt6opengl6-dev fonts-liberation2) ;;
+    # Boost.Math's Kolmogorov-Smirnov distribution needs Boost 1.75 or
+    # later, and libboost-math-dev is 1.74 here.
+    packages+=(libqt6opengl6-dev fonts-liberation2 libboost-math1.81-dev) ;;
   *)
     # From Debian 13 on, qt6-base-dev holds QtOpenGL and fonts-liberation is
     # Liberation 2.
-    packages+=(fonts-liberation) ;;
+    packages+=(fonts-liberation libboost-math-dev) ;;
 esac
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

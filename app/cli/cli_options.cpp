@@ -53,13 +53,31 @@ std::string Wrapped(const std::string& text, std::size_t indent) {
   return lines + std::string(indent, ' ') + line + '\n';
 }
 
-// One command-line option: its flag, whether a value follows it, and what it
-// does to the options.
+// A whole number of steps or words: decimal digits, below 10^19.
+uint64_t Count(const std::string& flag, const std::string& text) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument(flag + " takes a whole number, not '" + text + "'");
+  return std::stoull(text);
+}
+
+// The modes an option belongs to, as bits.
+enum ModeSet : unsigned {
+  kScatter = 1u << static_cast<int>(Mode::Scatter),
+  kHistogram = 1u << static_cast<int>(Mode::Histogram),
+  kPeriod = 1u << static_cast<int>(Mode::Period),
+  kStream = 1u << static_cast<int>(Mode::Stream),
+  kComputations = kScatter | kHistogram,
+  kAnyMode = kComputations | kPeriod | kStream,
+};
+
+// One command-line option: its flag, whether a value follows it, the modes
+// it belongs to, and what it does to the options.
 using Apply = void (*)(Options& options, const std::string& value);
 
 struct OptionRule {
   const char* flag;
   bool takesValue;
+  unsigned modes;
   Apply apply;
 };
 
@@ -74,40 +92,40 @@ void AxisLaw(Options& options, const std::string& value) {
 }
 
 constexpr OptionRule kOptionRules[] = {
-    {"--help", false, [](Options& o, const std::string&) { o.help = true; }},
-    {"-h", false, [](Options& o, const std::string&) { o.help = true; }},
-    {"--version", false, [](Options& o, const std::string&) { o.version = true; }},
-    {"--multiplier", true, FieldText<stats::Field::Edit1>},
-    {"--seed", true, FieldText<stats::Field::Edit2>},
-    {"--points", true, FieldText<stats::Field::Edit3>},
-    {"--sigma", true, FieldText<stats::Field::Edit10>},
-    {"--bins", true, FieldText<stats::Field::Edit11>},
-    {"--ci", true, FieldText<stats::Field::Edit18>},
-    {"--x", true, AxisLaw<0>},
-    {"--y", true, AxisLaw<1>},
-    {"--z", true, AxisLaw<2>},
-    {"--decimal-separator", true,
+    {"--help", false, kAnyMode, [](Options& o, const std::string&) { o.help = true; }},
+    {"-h", false, kAnyMode, [](Options& o, const std::string&) { o.help = true; }},
+    {"--version", false, kAnyMode, [](Options& o, const std::string&) { o.version = true; }},
+    {"--multiplier", true, kAnyMode, FieldText<stats::Field::Edit1>},
+    {"--seed", true, kAnyMode, FieldText<stats::Field::Edit2>},
+    {"--points", true, kComputations, FieldText<stats::Field::Edit3>},
+    {"--sigma", true, kComputations, FieldText<stats::Field::Edit10>},
+    {"--bins", true, kComputations, FieldText<stats::Field::Edit11>},
+    {"--ci", true, kComputations, FieldText<stats::Field::Edit18>},
+    {"--x", true, kComputations, AxisLaw<0>},
+    {"--y", true, kComputations, AxisLaw<1>},
+    {"--z", true, kComputations, AxisLaw<2>},
+    {"--decimal-separator", true, kAnyMode,
      [](Options& o, const std::string& value) {
        if (value.empty()) throw std::invalid_argument("the decimal separator cannot be empty");
        o.decimalSeparator = value;
      }},
-    {"--samples", true, [](Options& o, const std::string& value) { o.samplesFile = value; }},
-    {"--histograms", true,
-     [](Options& o, const std::string& value) {
-       if (o.mode != Mode::Histogram) throw std::invalid_argument("--histograms belongs to the histogram mode");
-       o.histogramsFile = value;
-     }},
-    {"--picture", true,
+    {"--samples", true, kComputations, [](Options& o, const std::string& value) { o.samplesFile = value; }},
+    {"--histograms", true, kHistogram,
+     [](Options& o, const std::string& value) { o.histogramsFile = value; }},
+    {"--picture", true, kComputations,
      [](Options& o, const std::string& value) {
        if (!exporting::PictureTypeOf(value))
          throw std::invalid_argument("a picture's name must end in .bmp or .png, not '" + value + "'");
        o.pictureFile = value;
      }},
-    {"--turns", true,
+    {"--turns", true, kComputations,
      [](Options& o, const std::string& value) {
        o.turns = Turns(value);
        o.turnsGiven = true;
      }},
+    {"--fit", false, kHistogram, [](Options& o, const std::string&) { o.fit = true; }},
+    {"--limit", true, kPeriod, [](Options& o, const std::string& value) { o.limit = Count("--limit", value); }},
+    {"--count", true, kStream, [](Options& o, const std::string& value) { o.count = Count("--count", value); }},
 };
 
 struct ModeName {
@@ -115,7 +133,26 @@ struct ModeName {
   Mode mode;
 };
 
-constexpr ModeName kModes[] = {{"scatter", Mode::Scatter}, {"histogram", Mode::Histogram}};
+constexpr ModeName kModes[] = {
+    {"scatter", Mode::Scatter}, {"histogram", Mode::Histogram}, {"period", Mode::Period}, {"stream", Mode::Stream}};
+
+// "the histogram mode", "the scatter and histogram modes".
+std::string ModesText(unsigned modes) {
+  std::vector<const char*> names;
+  for (const ModeName& m : kModes)
+    if (modes & (1u << static_cast<int>(m.mode))) names.push_back(m.name);
+  std::string text = "the ";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+  return text + (names.size() == 1 ? " mode" : " modes");
+}
+
+// Checks that a rule belongs to the options' mode, then applies it.
+void ApplyRule(const OptionRule& rule, Options& options, const std::string& value) {
+  if (!(rule.modes & (1u << static_cast<int>(options.mode))))
+    throw std::invalid_argument(std::string(rule.flag) + " belongs to " + ModesText(rule.modes));
+  rule.apply(options, value);
+}
 
 const OptionRule* RuleOf(const std::string& flag) {
   for (const OptionRule& rule : kOptionRules)
@@ -127,6 +164,8 @@ const OptionRule* RuleOf(const std::string& flag) {
 
 std::string UsageText() {
   return R"(Usage: glimbo-cli scatter|histogram [options]
+       glimbo-cli period [--multiplier M] [--seed S] [--limit N]
+       glimbo-cli stream [--multiplier M] [--seed S] [--count N]
 
 Runs one computation of OpenGL Glimbo on the panel's fields and prints the
 result fields, one per line: name, caption and text, separated by tabs.
@@ -148,6 +187,21 @@ decimal separator of the locale (or of --decimal-separator):
                       (scatter, values after the rescale) or x,z (histogram,
                       values as generated), 9 significant digits
   --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
+  --fit               histogram mode: after the fields, ten lines judging the
+                      run's pairs (the values --samples writes) against each
+                      axis's law, X then Z, F its distribution function (no
+                      item selected: uniform on [0, 1)):
+                      chi2, df, p chi2: Pearson's chi-square over B bins of
+                      equal probability, B the number of intervals, edges
+                      F^-1(k/B) with the outer two open, n/B expected in
+                      each; df = B - 1; p the upper tail of the chi-square
+                      law with df degrees of freedom;
+                      KS, p KS: the two-sided Kolmogorov-Smirnov statistic
+                      D = sup |Fn(x) - F(x)| and the upper tail of
+                      Kolmogorov's limiting law at sqrt(n) D (n the pairs).
+                      A test that is not defined (B < 2, no pairs, values
+                      that are not numbers, a sigma below 1 for rayleigh)
+                      has empty texts; a failed run prints no verdict.
   --picture FILE      draw the picture a freshly started window's view shows
                       after "Пересчитать" with these fields: the point cloud
                       or the bar chart, with the window's drawing, projection,
@@ -165,6 +219,22 @@ decimal separator of the locale (or of --decimal-separator):
   --help              show this text and exit
   --version           show the program's version and exit
 
+period follows the generator's orbit, x0 = the seed, x(k+1) = the fractional
+part of x(k) times the multiplier in 80-bit arithmetic, as the computations
+step it. It prints "preperiod<TAB>mu" and "cycle<TAB>lambda": mu is the index
+of the first state that recurs, lambda the length of its cycle (states
+compared bit for bit, found by Brent's method in constant memory). When none
+of x0 ... xN repeats, it prints "cycle<TAB>none within N steps" instead.
+  --limit N           the last state looked at (default 1000000000); the
+                      search takes fewer than 3N + 2 steps
+While it searches it shows its progress on stderr if stderr is a terminal.
+
+stream writes the states x1, x2, ... to standard output, each as
+floor(x * 2^32) in an unsigned 32-bit little-endian word, for test batteries:
+  glimbo-cli stream | dieharder -g 200 -a
+  --count N           write N words (default: endless)
+A reader that closes the pipe ends the stream, with exit status 0.
+
 A failed computation writes no file. A file is replaced only once it is
 written whole: a failed write, or a picture that cannot be drawn, leaves the
 file that was there before as it was. FIFOs and devices are written as they
@@ -180,7 +250,7 @@ picture cannot be drawn or the results cannot be written to standard output;
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  if (args.empty()) throw std::invalid_argument("a mode is needed: scatter or histogram");
+  if (args.empty()) throw std::invalid_argument("a mode is needed: scatter, histogram, period or stream");
   // --help and --version answer alone, before any mode.
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "--version") {
     RuleOf(args[0])->apply(options, std::string());
@@ -196,13 +266,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
     const std::string& flag = args[k];
     const OptionRule* rule = RuleOf(flag);
     if (rule && !rule->takesValue) {
-      rule->apply(options, std::string());
+      ApplyRule(*rule, options, std::string());
       continue;
     }
     if (k + 1 >= args.size()) throw std::invalid_argument("option '" + flag + "' needs a value");
     const std::string& value = args[++k];
     if (!rule) throw std::invalid_argument("unknown option '" + flag + "'");
-    rule->apply(options, value);
+    ApplyRule(*rule, options, value);
   }
   if (options.turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
   return options;

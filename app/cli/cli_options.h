@@ -1,6 +1,7 @@
 // The command line of glimbo-cli: a mode and the panel's field texts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 
 namespace glimbo::cli {
 
-enum class Mode { Scatter, Histogram };
+enum class Mode { Scatter, Histogram, Period, Stream };
 
 struct Options {
   Mode mode = Mode::Scatter;
@@ -21,6 +22,9 @@ struct Options {
   std::optional<std::string> pictureFile;
   int turns = 0;  // rotation steps before the picture is drawn
   bool turnsGiven = false;
+  bool fit = false;                    // histogram: the goodness-of-fit lines
+  uint64_t limit = 1000000000;         // period: the last state looked at
+  std::optional<uint64_t> count;       // stream: words to write, else endless
   bool help = false;
   bool version = false;
 };

@@ -6,6 +6,8 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/csv_export.h"
+#include "app/cli/fit_report.h"
+#include "app/cli/generator_commands.h"
 #include "app/cli/picture_loader.h"
 #include "app/version.h"
 #include "export/safe_write.h"
@@ -68,6 +70,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 0;
   }
 
+  if (options.mode == Mode::Period) return RunPeriod(options, out, err);
+  if (options.mode == Mode::Stream) return RunStream(options, out, err);
+
   stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
   for (int i = 0; i < stats::kFieldCount; ++i) {
     stats::Field f = static_cast<stats::Field>(i + 1);
@@ -93,6 +98,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     status = 1;
   }
   PrintFields(panel, out);
+  if (status == 0 && options.fit) PrintFitLines(panel, store, out);
   // The results are out before a long file write, whatever becomes of it.
   out.flush();
   if (status != 0) return status;
@@ -106,6 +112,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 }  // namespace
+
+bool EndsAtAClosedReader(const std::vector<std::string>& args) {
+  return !args.empty() && args[0] == "stream";
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // A failed allocation anywhere is reported as the computations report

@@ -19,4 +19,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // its text, separated by tabs.
 void PrintFields(const stats::PanelModel& panel, std::ostream& out);
 
+// Whether a reader that closes standard output is the normal end of this
+// command line (the endless stream), not a failure.
+bool EndsAtAClosedReader(const std::vector<std::string>& args);
+
 }  // namespace glimbo::cli

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <iostream>
 #include <new>
 #include <string>
@@ -15,13 +16,15 @@ int main(int argc, char** argv) {
   glimbo::cli::OutputBuffer buffer(STDOUT_FILENO);
   std::ostream out(&buffer);
   int status = 1;
+  std::vector<std::string> args;
   try {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    args.assign(argv + 1, argv + argc);
     status = glimbo::cli::Run(args, out, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cerr << glimbo::stats::ErrorBoxText(glimbo::stats::kOutOfMemory) << '\n';
   }
   out.flush();
+  if (buffer.Error() == EPIPE && glimbo::cli::EndsAtAClosedReader(args)) return status;
   // Results that did not reach their reader are a failure, not a success.
   if (const int error = closedOutput != 0 ? closedOutput : buffer.Error()) {
     std::cerr << "glimbo-cli: Cannot write the results to standard output. "

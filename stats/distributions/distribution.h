@@ -34,9 +34,14 @@ struct Distribution {
   // divided by this as well (1: left as it is).
   long double empiricalDivisor;
 
-  // P(value < x) for the values the transform gives from uniform states:
-  // what the goodness-of-fit tests hold the samples to.
+  // F(x) = P(value < x) for the values the transform gives from uniform
+  // states: what the goodness-of-fit tests hold the samples to.
   double (*probabilityBelow)(double x, int32_t sigma);
+
+  // F^-1(p) for 0 < p < 1: the x with F(x) = p. A closed form where the law
+  // has one, otherwise solved numerically to a tolerance its header states.
+  // NaN for a sigma that gives the law no values.
+  double (*quantile)(double p, int32_t sigma);
 };
 
 }  // namespace glimbo::stats

@@ -5,6 +5,7 @@
 //              exp((-x^2 / s2) / 2) * (x / s2), s2 = sigma^2 wrapped to 32 bits
 //   empirical  left as it is after its normalisation
 //   P(v < x)   = 1 - exp(-x^2 / (2 sigma^2)) for x >= 0 (sigma > 0)
+//   F^-1(p)    = sigma * sqrt(-2 ln(1 - p)) (sigma > 0)
 //
 // A zero state gives +inf (sigma > 0), -inf (sigma < 0) or NaN (sigma = 0);
 // a negative state gives NaN; a negative sigma gives negative values.
@@ -38,6 +39,13 @@ inline double RayleighBelow(double x, int32_t sigma) {
   return x <= 0 ? 0.0 : -std::expm1(-(x * x) / (2 * s * s));
 }
 
+// A sigma of zero gives no values and a negative one mirrored values, which
+// the fit does not judge: NaN.
+inline double RayleighQuantile(double p, int32_t sigma) {
+  if (sigma <= 0) return std::nan("");
+  return static_cast<double>(sigma) * std::sqrt(-2 * std::log1p(-p));
+}
+
 inline constexpr Distribution kRayleigh = {
     .listIndex = kRayleighIndex,
     .listItem = "Релея",
@@ -48,6 +56,7 @@ inline constexpr Distribution kRayleigh = {
     .fastTheory = FastTheory::RayleighDensity,
     .empiricalDivisor = 1.0L,
     .probabilityBelow = RayleighBelow,
+    .quantile = RayleighQuantile,
 };
 
 }  // namespace glimbo::stats

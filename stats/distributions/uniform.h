@@ -4,6 +4,7 @@
 //   theory     a flat level of 0.5 per bin
 //   empirical  halved after its normalisation
 //   P(v < x)   = x on [0, 1]
+//   F^-1(p)    = p
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,8 @@ inline constexpr int kUniformIndex = 0;
 
 inline double UniformBelow(double x, int32_t) { return std::clamp(x, 0.0, 1.0); }
 
+inline double UniformQuantile(double p, int32_t) { return p; }
+
 inline constexpr Distribution kUniform = {
     .listIndex = kUniformIndex,
     .listItem = "Равномерное",
@@ -29,6 +32,7 @@ inline constexpr Distribution kUniform = {
     .fastTheory = FastTheory::None,
     .empiricalDivisor = 2.0L,
     .probabilityBelow = UniformBelow,
+    .quantile = UniformQuantile,
 };
 
 }  // namespace glimbo::stats

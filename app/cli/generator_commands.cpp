@@ -1,0 +1,85 @@
+#include "app/cli/generator_commands.h"
+
+#include <csignal>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "stats/errors.h"
+#include "stats/locale_separator.h"
+#include "stats/orbit.h"
+#include "stats/panel_model.h"
+#include "stats/state_words.h"
+
+namespace glimbo::cli {
+namespace {
+
+struct Start {
+  long double seed;
+  long double multiplier;
+};
+
+// The seed and the multiplier as a computation reads them: seed first, with
+// the same texts, defaults and messages.
+bool ReadStart(const Options& options, std::ostream& err, Start& start) {
+  stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
+  ApplyToPanel(options, panel);
+  try {
+    start.seed = panel.ReadReal(stats::Field::Edit2);
+    start.multiplier = panel.ReadReal(stats::Field::Edit1);
+  } catch (const stats::GlimboError& e) {
+    err << stats::ErrorBoxText(e.what()) << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPeriod(const Options& options, std::ostream& out, std::ostream& err) {
+  Start start;
+  if (!ReadStart(options, err, start)) return 1;
+  // A progress line only for a person watching: never into a file or pipe.
+  const bool watched = ::isatty(STDERR_FILENO) == 1;
+  const auto progress = [&](uint64_t steps) {
+    err << "\rperiod: " << steps << " steps searched" << std::flush;
+  };
+  const auto cycle = stats::FindCycle(start.seed, start.multiplier, options.limit,
+                                      watched ? std::function<void(uint64_t)>(progress) : nullptr);
+  if (watched) err << "\r\033[K" << std::flush;
+  if (cycle)
+    out << "preperiod\t" << cycle->preperiod << "\ncycle\t" << cycle->length << '\n';
+  else
+    out << "cycle\tnone within " << options.limit << " steps\n";
+  return 0;
+}
+
+int RunStream(const Options& options, std::ostream& out, std::ostream& err) {
+  Start start;
+  if (!ReadStart(options, err, start)) return 1;
+  // Only x1 can fail to be finite (seed * multiplier overflowing); every
+  // later state is a fraction.
+  if (!std::isfinite(start.seed * start.multiplier)) {
+    err << "glimbo-cli: the seed times the multiplier overflows: the generator gives no numbers\n";
+    return 1;
+  }
+  // A reader that has read enough closes the pipe: the stream ends there,
+  // with no signal and no message.
+  std::signal(SIGPIPE, SIG_IGN);
+  constexpr std::size_t kWords = 16384;
+  unsigned char chunk[kWords * 4];
+  long double state = start.seed;
+  const bool endless = !options.count;
+  uint64_t left = options.count.value_or(0);
+  while ((endless || left > 0) && out) {
+    const std::size_t words = endless || left >= kWords ? kWords : static_cast<std::size_t>(left);
+    stats::FillStateWords(state, start.multiplier, chunk, words);
+    out.write(reinterpret_cast<const char*>(chunk), static_cast<std::streamsize>(words * 4));
+    left -= endless ? 0 : words;
+  }
+  return 0;
+}
+
+}  // namespace glimbo::cli

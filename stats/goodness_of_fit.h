@@ -1,0 +1,43 @@
+// Goodness of fit of one axis's samples to the law its list chose, the
+// standard way: Pearson's chi-square over bins of equal probability and the
+// two-sided Kolmogorov-Smirnov statistic, each with its p-value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "stats/distributions/distribution.h"
+
+namespace glimbo::stats {
+
+struct ChiSquareVerdict {
+  double chiSquare;  // sum over the bins of (O - n/B)^2 / (n/B)
+  int64_t degrees;   // B - 1
+  double p;          // upper tail of the chi-square law with B - 1 degrees
+};
+
+struct KolmogorovVerdict {
+  double d;  // sup |F_n(x) - F(x)|
+  double p;  // upper tail of Kolmogorov's limiting law at sqrt(n) D
+};
+
+// The samples of one axis: `count` values `stride` floats apart.
+struct AxisValues {
+  const float* first;
+  std::size_t count;
+  std::size_t stride;
+  float operator[](std::size_t i) const { return first[i * stride]; }
+};
+
+// B bins between the edges F^-1(k / B), k = 1 .. B - 1, the outer two open.
+// None where the test is not defined: B < 2, no values, a value that is not
+// a number, or a sigma that gives the law no values.
+std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distribution& law, int32_t sigma,
+                                             int64_t bins);
+
+// None where the test is not defined: no values, a value that is not a
+// number, or a sigma that gives the law no values.
+std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma);
+
+}  // namespace glimbo::stats

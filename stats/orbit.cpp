@@ -1,0 +1,69 @@
+#include "stats/orbit.h"
+
+#include <cstring>
+
+#include "stats/generator.h"
+
+namespace glimbo::stats {
+namespace {
+
+// The 64-bit significand and the sign and exponent: the ten bytes that hold
+// an x87 extended value (the rest of its storage is padding).
+bool Same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+constexpr uint64_t kProgressEvery = uint64_t{1} << 24;
+
+class Walker {
+public:
+  Walker(long double multiplier, const std::function<void(uint64_t)>& progress)
+      : multiplier_(multiplier), progress_(progress) {}
+  long double Step(long double x) {
+    if (++steps_ % kProgressEvery == 0 && progress_) progress_(steps_);
+    return NextRandom(x, multiplier_);
+  }
+
+private:
+  long double multiplier_;
+  const std::function<void(uint64_t)>& progress_;
+  uint64_t steps_ = 0;
+};
+
+}  // namespace
+
+std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
+                               const std::function<void(uint64_t)>& progress) {
+  if (limit == 0) return std::nullopt;  // x0 alone repeats nothing
+  Walker walk(multiplier, progress);
+  // The tortoise waits at x(2^k - 1) while the hare runs up to 2^k states
+  // ahead; a stage whose wait is at or past mu and whose run is at least
+  // lambda meets the cycle. When mu + lambda <= limit, the stage waiting at
+  // index >= limit meets it within `limit` states of the hare, so a search
+  // past that has no repeat to find.
+  uint64_t power = 1, length = 1, tortoiseIndex = 0;
+  long double tortoise = seed, hare = walk.Step(seed);
+  while (!Same(tortoise, hare)) {
+    if (tortoiseIndex >= limit && length >= limit) return std::nullopt;
+    if (power == length) {
+      tortoise = hare;
+      tortoiseIndex += power;
+      power *= 2;
+      length = 0;
+    }
+    hare = walk.Step(hare);
+    ++length;
+  }
+  // mu: walk two states `length` apart from the start until they meet.
+  tortoise = hare = seed;
+  for (uint64_t i = 0; i < length; ++i) hare = walk.Step(hare);
+  uint64_t preperiod = 0;
+  while (!Same(tortoise, hare)) {
+    if (preperiod + length >= limit) return std::nullopt;
+    tortoise = walk.Step(tortoise);
+    hare = walk.Step(hare);
+    ++preperiod;
+  }
+  if (preperiod + length > limit) return std::nullopt;  // met, but past x(limit)
+  return Cycle{preperiod, length};
+}
+
+}  // namespace glimbo::stats

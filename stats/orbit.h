@@ -1,0 +1,23 @@
+// The orbit of the generator, x0 = seed, x(k+1) = NextRandom(x(k)): where it
+// falls into a cycle and how long the cycle is, by Brent's method in constant
+// memory. States are compared as 80-bit values, bit for bit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace glimbo::stats {
+
+struct Cycle {
+  uint64_t preperiod;  // mu: the index of the first state that recurs
+  uint64_t length;     // lambda: x(mu + lambda) = x(mu)
+};
+
+// The cycle when one of x0 .. x(limit) repeats an earlier state
+// (mu + lambda <= limit), nothing otherwise. The search takes fewer than
+// 3 * limit + 2 steps. `progress` hears the steps taken every 2^24 steps.
+std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
+                               const std::function<void(uint64_t steps)>& progress = {});
+
+}  // namespace glimbo::stats

@@ -1,0 +1,8 @@
+# The generator's verdict: goodness of fit with p-values and the orbit's cycle.
+add_executable(test_verdict
+  test_goodness_of_fit.cpp
+  test_orbit.cpp
+)
+target_link_libraries(test_verdict PRIVATE glimbo_stats GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(test_verdict DISCOVERY_MODE PRE_TEST)
