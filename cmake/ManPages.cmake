@@ -35,5 +35,5 @@ endfunction()
 
 glimbo_man_page(glimbo-cli "run one OpenGL Glimbo computation and print its result fields")
 if(TARGET glimbo)
-  glimbo_man_page(glimbo "model uniform and Rayleigh random quantities in an OpenGL window")
+  glimbo_man_page(glimbo "model ${GLIMBO_LAWS_AND} random quantities in an OpenGL window")
 endif()

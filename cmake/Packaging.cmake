@@ -28,11 +28,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${GLIMBO_DEVELOPERS}")
 set(CPACK_PACKAGE_CONTACT "${GLIMBO_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${GLIMBO_HOMEPAGE}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "modelling of uniform and Rayleigh random quantities in 3D")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "modelling of ${GLIMBO_LAWS_AND} random quantities in 3D")
 set(CPACK_PACKAGE_DESCRIPTION "\
 OpenGL Glimbo is a small tool for a laboratory exercise in modelling random
 quantities. A multiplicative fractional-part generator in 80-bit arithmetic
-gives uniform or Rayleigh samples on three axes, shown in an OpenGL window as
+gives ${GLIMBO_LAWS_OR} samples on three axes, shown in an OpenGL window as
 a point cloud with the mean and the variance of each axis, or as a 3D bar
 chart of two histograms with the theoretical one over it and a goodness value
 for each axis. The window speaks Russian, as the exercise does.

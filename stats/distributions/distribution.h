@@ -18,6 +18,12 @@ struct Distribution {
   int listIndex;         // its item's index in the axis lists
   const char* listItem;  // the item's text in the window
   const char* name;      // on glimbo-cli's command line and in benchmark labels
+  // The law in prose, for the manual pages and the AppStream text (which
+  // cmake/DistributionNames.cmake reads from the header): an English
+  // adjective ("Rayleigh") and a Russian one in the genitive plural
+  // ("релеевских", as in "... случайных величин").
+  const char* prose;
+  const char* proseRu;
 
   // The axis value from a generator state, sigma from Edit10, narrowed once
   // to 32 bits.
