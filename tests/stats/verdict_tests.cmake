@@ -4,5 +4,4 @@ add_executable(test_verdict
   test_orbit.cpp
 )
 target_link_libraries(test_verdict PRIVATE glimbo_stats GTest::gtest_main)
-include(GoogleTest)
-gtest_discover_tests(test_verdict DISCOVERY_MODE PRE_TEST)
+glimbo_gtests(test_verdict)
