@@ -5,11 +5,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,19 +88,26 @@ int PositionedWriteAll(int fd, const char* data, std::size_t size, off_t offset)
   return 0;
 }
 
-// Copies `from` (from its start) to `to` at offset 0; 0 or the errno.
-int CopyContent(int from, int to, off_t size, std::vector<char>& buffer) {
-  for (off_t offset = 0; offset < size;) {
+// Copies `from` (from its start) to `to` at offset 0; 0 or the errno. Where
+// `copied` is given, a source that ends early is copied as far as it goes
+// and its length told there; otherwise an early end is an error.
+int CopyContent(int from, int to, off_t size, std::vector<char>& buffer, off_t* copied) {
+  off_t offset = 0;
+  while (offset < size) {
     const ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (got == 0) return EIO;
+    if (got == 0) {
+      if (copied == nullptr) return EIO;
+      break;
+    }
     if (const int error = PositionedWriteAll(to, buffer.data(), static_cast<std::size_t>(got), offset))
       return error;
     offset += got;
   }
+  if (copied != nullptr) *copied = offset;
   return 0;
 }
 
@@ -170,37 +182,142 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // "folder/" names the folder itself.
+  return name.empty() ? "." : name;
 }
 
-// The file a path finally names, every symbolic link followed; `exists`
-// false for a name still to be created (a dangling link's target too).
+void Check(const std::string& path, int error) {
+  if (error != 0) throw FileWriteError(path, error);
+}
+
+// The user the kernel checks file access for (root acting for another user
+// on one thread, as the tests do, included); an invalid value changes
+// nothing and gives the current one.
+uid_t FileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+
+// The kernel's protected_symlinks/_fifos/_regular rule, applied whatever the
+// system's settings say: in a folder everyone may write whose sticky bit
+// keeps each entry to its owner, an entry owned by neither the writer nor the
+// folder's owner was planted by someone else and is not used. Elsewhere the
+// entry is as safe as its folder. Checking the entry's owner before opening
+// it is race-free: in such a folder nobody else may rename or remove an entry
+// the writer or the folder's owner owns.
+void RefuseOtherUsersEntry(const std::string& userPath, int folder, const struct stat& entry,
+                           const char* what) {
+  struct stat info {};
+  if (::fstat(folder, &info) != 0) Check(userPath, errno);
+  if ((info.st_mode & S_ISVTX) == 0 || (info.st_mode & S_IWOTH) == 0) return;
+  if (entry.st_uid == FileSystemUser() || entry.st_uid == info.st_uid) return;
+  throw FileWriteError(userPath, EACCES,
+                       std::string(what) + " of another user in a folder that everyone may write (sticky), " +
+                           "which is not used");
+}
+
+// The entry a path finally names, every symbolic link of its last name
+// followed: the folder holding it (open, so nothing renamed on the way can
+// redirect the write) and its name there; `exists` false for a name still to
+// be created (a dangling link's target too). The folders on the way are the
+// kernel's to resolve, with its own rules.
 struct Target {
-  std::string path;
+  Descriptor folder;
+  std::string name;
   bool exists = false;
   struct stat info {};
 };
 
+Descriptor OpenFolder(int at, const std::string& path, const std::string& userPath) {
+  Descriptor folder(::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) Check(userPath, errno);
+  return folder;
+}
+
 Target Resolve(const std::string& userPath) {
-  Target target{userPath};
+  Target target;
+  target.folder = OpenFolder(AT_FDCWD, FolderOf(userPath), userPath);
+  target.name = NameOf(userPath);
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    if (::lstat(target.path.c_str(), &target.info) != 0) {
-      // A missing folder on the way is reported when the file is created.
+    if (::fstatat(target.folder.Get(), target.name.c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return target;
-      throw FileWriteError(userPath, errno);
+      Check(userPath, errno);
     }
     if (!S_ISLNK(target.info.st_mode)) {
       target.exists = true;
       return target;
     }
+    RefuseOtherUsersEntry(userPath, target.folder.Get(), target.info, "it is a symbolic link");
     std::vector<char> link(static_cast<std::size_t>(target.info.st_size > 0 ? target.info.st_size : 255) + 1);
-    const ssize_t length = ::readlink(target.path.c_str(), link.data(), link.size());
-    if (length < 0) throw FileWriteError(userPath, errno);
+    const ssize_t length = ::readlinkat(target.folder.Get(), target.name.c_str(), link.data(), link.size());
+    if (length < 0) Check(userPath, errno);
     const std::string next(link.data(), static_cast<std::size_t>(length));
-    target.path = next.starts_with('/') ? next : FolderOf(target.path) + "/" + next;
+    // A relative link is read from the folder that holds it.
+    target.folder = OpenFolder(target.folder.Get(), FolderOf(next), userPath);
+    target.name = NameOf(next);
   }
   throw FileWriteError(userPath, ELOOP);
 }
+
+// SIGINT, SIGTERM and SIGHUP would end the process with a temporary file
+// left beside the target. While one is being written its name is published
+// here; the handler removes every published one and lets the signal do what
+// it would have done. Only async-signal-safe calls on data stored before.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct PublishedTemporary {
+  std::atomic<bool> taken{false};
+  std::atomic<int> folder{-1};
+  char name[NAME_MAX + 1] = {};
+};
+PublishedTemporary published[8];
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (PublishedTemporary& entry : published) {
+    const int folder = entry.folder.load();
+    if (folder >= 0) ::unlinkat(folder, entry.name, 0);
+  }
+  ::signal(signal, SIG_DFL);
+  // Taken when the handler returns, with the default action: the process
+  // ends as the signal says.
+  ::raise(signal);
+}
+
+// The handler goes only where the signal would end the process; a program
+// that ignores or handles a signal itself keeps it so.
+void InstallSignalCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const int signal : kEndingSignals) {
+      struct sigaction old {};
+      if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+          old.sa_handler != SIG_DFL)
+        continue;
+      struct sigaction action {};
+      action.sa_handler = RemoveTemporariesAndEnd;
+      sigfillset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+// The ending signals held on this thread for a step that must not be cut
+// in two (a temporary file made and published, a rename and its unpublishing,
+// an overwrite in place); one that arrives meanwhile is taken afterwards.
+class HeldEndingSignals {
+public:
+  HeldEndingSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &saved_);
+  }
+  ~HeldEndingSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  HeldEndingSignals(const HeldEndingSignals&) = delete;
+  HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
+
+private:
+  sigset_t saved_;
+};
 
 // A temporary name beside the target: hidden, recognisably the target's, and
 // short enough for the file system's name limit.
@@ -215,32 +332,94 @@ std::string TemporaryName(const std::string& target) {
     suffix += kDigits[seed % 36];
     seed /= 36;
   }
-  return FolderOf(target) + "/." + NameOf(target).substr(0, 200) + "." + suffix + ".tmp";
+  return "." + target.substr(0, 200) + "." + suffix + ".tmp";
 }
 
-struct TemporaryFile {
-  std::string name;
-  Descriptor fd;
-  int error = 0;
+// A temporary file in the target's folder, removed when it goes unless it
+// was renamed into place; published for the signal handler meanwhile.
+class TemporaryFile {
+public:
+  // Created with the usual 0666 less the umask (and the folder's default
+  // ACL), as a new file of the user's would be.
+  TemporaryFile(int folder, const std::string& target) : folder_(folder) {
+    InstallSignalCleanup();
+    const HeldEndingSignals held;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name_ = TemporaryName(target);
+      const int fd =
+          ::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+      if (fd >= 0) {
+        fd_ = Descriptor(fd);
+        Publish();
+        return;
+      }
+      error_ = errno;
+      if (errno != EEXIST) break;
+    }
+    name_.clear();
+  }
+  ~TemporaryFile() {
+    if (name_.empty()) return;
+    const HeldEndingSignals held;
+    ::unlinkat(folder_, name_.c_str(), 0);
+    Unpublish();
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool Valid() const { return fd_.Valid(); }
+  int Error() const { return error_; }
+  Descriptor& Fd() { return fd_; }
+
+  // 0 or the errno of the rename over `target`.
+  int RenameOver(const std::string& target) {
+    const HeldEndingSignals held;
+    if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) return errno;
+    Unpublish();
+    name_.clear();
+    return 0;
+  }
+
+private:
+  void Publish() {
+    for (PublishedTemporary& entry : published) {
+      if (entry.taken.exchange(true)) continue;
+      std::memcpy(entry.name, name_.c_str(), name_.size() + 1);
+      entry.folder.store(folder_);
+      slot_ = &entry;
+      return;
+    }
+  }
+  void Unpublish() {
+    if (slot_ == nullptr) return;
+    slot_->folder.store(-1);
+    slot_->taken.store(false);
+    slot_ = nullptr;
+  }
+
+  int folder_;
+  std::string name_;
+  Descriptor fd_;
+  int error_ = 0;
+  PublishedTemporary* slot_ = nullptr;
 };
 
-// Created with the usual 0666 less the umask (and the folder's default ACL),
-// as a new file of the user's would be.
-TemporaryFile CreateTemporaryBeside(const std::string& target) {
-  TemporaryFile temporary;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary.name = TemporaryName(target);
-    const int fd = ::open(temporary.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      temporary.fd = Descriptor(fd);
-      temporary.error = 0;
-      return temporary;
-    }
-    temporary.error = errno;
-    if (errno != EEXIST) break;
+// The replacement keeps the old file's owner and group where the user may
+// give them, then its mode. A set-id bit stays only with the owner or group
+// it was for, and where the group could not be kept the group's bits become
+// the others' (as editors do), so nobody of the writer's own group gains
+// access the old file did not give them. 0 or the errno that failed.
+int KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (errno != EPERM) return errno;
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) return errno;
   }
-  temporary.name.clear();
-  return temporary;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return errno;
+  mode_t mode = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) mode &= ~S_ISUID;
+  if (now.st_gid != old.st_gid) mode = (mode & ~(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 // An unnamed file for staging content, in the temporary folder; it vanishes
@@ -259,15 +438,12 @@ Descriptor CreateStagingFile(int& error) {
   return Descriptor(fd);
 }
 
-void Check(const std::string& path, int error) {
-  if (error != 0) throw FileWriteError(path, error);
-}
-
-// A file that is not a regular one (FIFO, device) is written as it stands.
+// A file that is not a regular one (FIFO, device) is written as it stands;
+// a FIFO's open waits for its reader, as the shell's "> fifo" does.
 void WriteIntoSpecialFile(const std::string& userPath, const Target& target,
                           const std::function<void(FileSink&)>& produce) {
   const BlockedPipeSignal held;
-  Descriptor fd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  Descriptor fd(::openat(target.folder.Get(), target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   if (!fd.Valid()) Check(userPath, errno);
   BufferedSink sink(fd.Get(), userPath);
   produce(sink);
@@ -275,11 +451,34 @@ void WriteIntoSpecialFile(const std::string& userPath, const Target& target,
   Check(userPath, fd.Close());
 }
 
+// Another writer of the same file in place (another run of the program) is
+// waited for this long before the write is refused; a whole overwrite of a
+// large table takes seconds.
+constexpr auto kLockWait = std::chrono::seconds(60);
+
+void LockForOverwrite(const std::string& userPath, int fd) {
+  const auto until = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK) {
+      // A file system without locks is written as before.
+      if (error == ENOLCK || error == EOPNOTSUPP) return;
+      Check(userPath, error);
+    }
+    if (std::chrono::steady_clock::now() >= until)
+      throw FileWriteError(userPath, error, "another program kept the file locked for a minute");
+    ::usleep(20000);
+  }
+}
+
 // The folder forbids a new file, but the file itself may be written: the new
-// content is made whole in a staging file, space for it is reserved, and it
-// is copied over the old content, which is put back if the copy fails.
+// content is made whole in a staging file, the file is locked against other
+// writers, its old content kept aside, space for the new one reserved, and
+// the new content copied over the old, which is put back if the copy fails.
+// The ending signals wait until the file is whole again, old or new.
 void OverwriteInPlace(const std::string& userPath, Descriptor& existing, bool readable,
-                      const struct stat& old, const std::function<void(FileSink&)>& produce) {
+                      const std::function<void(FileSink&)>& produce) {
   int error = 0;
   Descriptor staged = CreateStagingFile(error);
   Check(userPath, error);
@@ -288,39 +487,56 @@ void OverwriteInPlace(const std::string& userPath, Descriptor& existing, bool re
   sink.Flush();
   const off_t size = sink.Written();
 
+  LockForOverwrite(userPath, existing.Get());
+  const HeldEndingSignals held;
+  // The old content as it is now, under the lock.
+  struct stat old {};
+  if (::fstat(existing.Get(), &old) != 0) Check(userPath, errno);
   std::vector<char> buffer(kBufferSize);
   Descriptor backup;
+  off_t kept = 0;
   if (readable) {
     backup = CreateStagingFile(error);
     Check(userPath, error);
-    Check(userPath, CopyContent(existing.Get(), backup.Get(), old.st_size, buffer));
+    Check(userPath, CopyContent(existing.Get(), backup.Get(), old.st_size, buffer, &kept));
   }
   // The blocks are claimed before the first old byte is touched, so a full
   // disk refuses here and not halfway through.
   if (size > 0 && ::fallocate(existing.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
     error = errno;
     if (error != EOPNOTSUPP && error != ENOSYS) {
-      ::ftruncate(existing.Get(), old.st_size);  // releases what was claimed beyond the end
+      // What was claimed beyond the old end is given back.
+      if (::ftruncate(existing.Get(), old.st_size) != 0)
+        throw FileWriteError(userPath, error,
+                             "the old content stays, but the space claimed beyond its end could not be "
+                             "given back (" + SystemReason(errno) + ")");
       Check(userPath, error);
     }
   }
-  error = CopyContent(staged.Get(), existing.Get(), size, buffer);
+  error = CopyContent(staged.Get(), existing.Get(), size, buffer, nullptr);
   if (error == 0 && ::ftruncate(existing.Get(), size) != 0) error = errno;
   if (error == 0 && ::fsync(existing.Get()) != 0 && errno != EINVAL) error = errno;
-  if (error != 0 && backup.Valid()) {
-    CopyContent(backup.Get(), existing.Get(), old.st_size, buffer);
-    ::ftruncate(existing.Get(), old.st_size);
-    ::fsync(existing.Get());
+  if (error != 0) {
+    if (!backup.Valid())
+      throw FileWriteError(userPath, error,
+                           "the file could not be read beforehand, so its old content is lost");
+    int restore = CopyContent(backup.Get(), existing.Get(), kept, buffer, nullptr);
+    if (restore == 0 && ::ftruncate(existing.Get(), kept) != 0) restore = errno;
+    if (restore == 0 && ::fsync(existing.Get()) != 0 && errno != EINVAL) restore = errno;
+    if (restore != 0)
+      throw FileWriteError(userPath, error,
+                           "and the old content could not be put back (" + SystemReason(restore) + ")");
+    Check(userPath, error);
   }
-  Check(userPath, error);
   Check(userPath, existing.Close());
 }
 
 // The folder's entry for the rename reaches the disk too; a file system that
-// cannot sync a folder is no failure of the file.
-void SyncFolderOf(const std::string& path) {
-  Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Valid()) ::fsync(folder.Get());
+// cannot sync a folder (or a folder the user may not read) is no failure of
+// the file.
+void SyncFolder(int folder) {
+  Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable.Valid()) ::fsync(readable.Get());
 }
 
 }  // namespace
@@ -331,8 +547,9 @@ std::string SystemReason(int error) {
   return ::strerror_r(error, buffer, sizeof buffer);
 }
 
-FileWriteError::FileWriteError(const std::string& path, int error)
-    : stats::GlimboError("Cannot create file \"" + path + "\". " + SystemReason(error)),
+FileWriteError::FileWriteError(const std::string& path, int error, const std::string& detail)
+    : stats::GlimboError("Cannot create file \"" + path + "\". " + SystemReason(error) +
+                         (detail.empty() ? "" : ": " + detail)),
       path_(path),
       error_(error) {}
 
@@ -340,8 +557,12 @@ std::string FileWriteError::Reason() const { return SystemReason(error_); }
 
 void WriteFileSafely(const std::string& path, const std::function<void(FileSink&)>& produce) {
   if (path.empty()) throw FileWriteError(path, ENOENT);
-  const Target target = Resolve(path);
+  Target target = Resolve(path);
   if (target.exists && S_ISDIR(target.info.st_mode)) throw FileWriteError(path, EISDIR);
+  if (target.exists && S_ISFIFO(target.info.st_mode))
+    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "it is a FIFO");
+  if (target.exists && S_ISREG(target.info.st_mode))
+    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "it is a file");
   if (target.exists && !S_ISREG(target.info.st_mode)) {
     WriteIntoSpecialFile(path, target, produce);
     return;
@@ -353,40 +574,35 @@ void WriteFileSafely(const std::string& path, const std::function<void(FileSink&
   Descriptor existing;
   bool readable = false;
   if (target.exists) {
-    existing = Descriptor(::open(target.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    const int folder = target.folder.Get();
+    const char* name = target.name.c_str();
+    existing = Descriptor(::openat(folder, name, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
     readable = existing.Valid();
-    if (!readable) existing = Descriptor(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!readable)
+      existing = Descriptor(::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
     if (!existing.Valid()) Check(path, errno);
+    // What is open is what counts (the entry may have changed since).
+    if (::fstat(existing.Get(), &target.info) != 0) Check(path, errno);
+    if (!S_ISREG(target.info.st_mode)) throw FileWriteError(path, EAGAIN, "the file changed while it was opened");
   }
 
-  TemporaryFile temporary = CreateTemporaryBeside(target.path);
-  if (!temporary.fd.Valid()) {
-    if (target.exists && (temporary.error == EACCES || temporary.error == EPERM)) {
-      OverwriteInPlace(path, existing, readable, target.info, produce);
+  TemporaryFile temporary(target.folder.Get(), target.name);
+  if (!temporary.Valid()) {
+    if (target.exists && (temporary.Error() == EACCES || temporary.Error() == EPERM)) {
+      OverwriteInPlace(path, existing, readable, produce);
       return;
     }
-    Check(path, temporary.error);
+    Check(path, temporary.Error());
   }
 
-  try {
-    if (target.exists) {
-      // The replacement keeps the old file's group and owner where the user
-      // may give them, then its mode (a change of owner clears set-id bits).
-      if (::fchown(temporary.fd.Get(), target.info.st_uid, target.info.st_gid) != 0)
-        ::fchown(temporary.fd.Get(), static_cast<uid_t>(-1), target.info.st_gid);
-      ::fchmod(temporary.fd.Get(), target.info.st_mode & 07777);
-    }
-    BufferedSink sink(temporary.fd.Get(), path);
-    produce(sink);
-    sink.Flush();
-    if (::fsync(temporary.fd.Get()) != 0 && errno != EINVAL) Check(path, errno);
-    Check(path, temporary.fd.Close());
-    if (::rename(temporary.name.c_str(), target.path.c_str()) != 0) Check(path, errno);
-  } catch (...) {
-    ::unlink(temporary.name.c_str());
-    throw;
-  }
-  SyncFolderOf(target.path);
+  if (target.exists) Check(path, KeepOwnerAndMode(temporary.Fd().Get(), target.info));
+  BufferedSink sink(temporary.Fd().Get(), path);
+  produce(sink);
+  sink.Flush();
+  if (::fsync(temporary.Fd().Get()) != 0 && errno != EINVAL) Check(path, errno);
+  Check(path, temporary.Fd().Close());
+  Check(path, temporary.RenameOver(target.name));
+  SyncFolder(target.folder.Get());
 }
 
 void WriteFileSafely(const std::string& path, std::string_view content) {

@@ -7,10 +7,21 @@
 //   failure no temporary file is left. A replaced file keeps its permissions
 //   (and its owner where the user may keep it).
 // - A symbolic link is followed: the file it names is written, the link stays.
+//   In a folder that everyone may write and whose sticky bit keeps each
+//   entry to its owner (/tmp), an entry of another user (neither the one
+//   writing nor the folder's owner) is neither followed nor written: not a
+//   symbolic link, a FIFO or a regular file. These are the kernel's
+//   protected_symlinks, protected_fifos and protected_regular rules, applied
+//   whatever the system's settings, since the program resolves the links of
+//   the last name itself to find the folder of the real file.
 // - Where the folder forbids the temporary file (a read-only folder holding a
 //   file the user may write), the existing file is written in place, as the
 //   shell's "> file" would; the new content is made complete elsewhere first
-//   and the old content is put back if the overwrite fails.
+//   and the old content is put back if the overwrite fails. The file is
+//   locked (flock) for the whole overwrite, so two writers of the same file
+//   take turns instead of mixing their content.
+// - SIGINT, SIGTERM and SIGHUP (where they would end the process) remove a
+//   temporary file still being written before they take their usual effect.
 // - A target that is not a regular file (a FIFO, a device, a link to one) is
 //   opened and written as it is, never replaced.
 // - Every failure carries the system's reason (strerror of the errno that
@@ -27,11 +38,12 @@
 namespace glimbo::exporting {
 
 // A file that could not be created or written. what() is
-//   Cannot create file "<path>". <the system's reason>
-// with the path as the caller gave it.
+//   Cannot create file "<path>". <the system's reason>[: <detail>]
+// with the path as the caller gave it; the detail says why the system's
+// reason applies where the errno alone would mislead.
 class FileWriteError : public stats::GlimboError {
 public:
-  FileWriteError(const std::string& path, int error);
+  FileWriteError(const std::string& path, int error, const std::string& detail = {});
   const std::string& Path() const { return path_; }
   int Error() const { return error_; }
   // strerror's text for the error in the user's language.

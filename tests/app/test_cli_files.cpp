@@ -5,6 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli_support.h"
 #include "tests/support/file_cases.h"
@@ -119,6 +127,52 @@ TEST_F(CliLimits, UnwritableStandardOutputFailsWithItsReason) {
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(ReadWhole(dir / "s.csv").substr(0, 6), "x,y,z\n");
   EXPECT_EQ(Lines(ReadWhole(dir / "s.csv")).size(), 200u);
+}
+
+// Ctrl-C, SIGTERM or a closed terminal during a long samples write: the
+// temporary file goes, the old file stays, and the run ends as the signal
+// says (its exit status is the signal's).
+TEST_F(CliLimits, EndingSignalDuringAWriteLeavesNoTemporaryFile) {
+  const fs::path file = dir / "samples.csv";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    cases::PutFile(file, cases::kOldContent);
+    // As a terminal's foreground job: every signal at its default, none held.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string path = file.string();
+    const char* argv[] = {"glimbo-cli", "scatter", "--decimal-separator", ",", "--points", "3000000", "--samples", path.c_str(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, GLIMBO_CLI_PATH, &actions, &attributes, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+
+    // The signal comes once the temporary file is there.
+    int status = 0;
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (cases::Entries(dir).size() < 2 && std::chrono::steady_clock::now() < until) {
+      if ((ended = ::waitpid(child, &status, WNOHANG) == child)) break;
+      ::usleep(1000);
+    }
+    if (!ended) {
+      ::kill(child, signal);
+      ::waitpid(child, &status, 0);
+    }
+    ASSERT_FALSE(ended) << "the run ended before its temporary file was seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+    EXPECT_EQ(cases::Entries(dir), std::set<std::string>{"samples.csv"});
+    EXPECT_EQ(ReadWhole(file), cases::kOldContent);
+  }
 }
 
 }  // namespace

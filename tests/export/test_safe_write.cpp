@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <new>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include "tests/support/file_cases.h"
@@ -128,6 +132,59 @@ TEST_F(SafeWrite, InPlaceWriteOnAFullDiskKeepsTheOldContent) {
   EXPECT_EQ(FileText(folder / "old.csv"), kOldContent);
   EXPECT_EQ(Entries(folder), std::set<std::string>{"old.csv"});
   fs::permissions(folder, fs::perms(0755));
+}
+
+// Two writers of one file in place take turns: while another holds the
+// file's lock, not a byte of it changes; then the write goes through whole.
+TEST_F(SafeWrite, InPlaceWriteWaitsForAnotherWritersLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder root may not write needs another user";
+  const fs::path folder = dir / "ro";
+  fs::create_directory(folder);
+  ::chown(folder.c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
+  {
+    AsOtherUser nobody;
+    if (!nobody.Acting()) GTEST_SKIP() << "root cannot act as another user here";
+    PutFile(folder / "old.csv", kOldContent);
+    fs::permissions(folder, fs::perms(0555));
+  }
+  const int holder = ::open((folder / "old.csv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  std::optional<std::string> message;
+  std::thread writer([&message, &folder] {
+    AsOtherUser nobody;  // the file-system user is per thread
+    message = WriteWith(folder / "old.csv", "the new content\n");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FileText(folder / "old.csv"), kOldContent) << "written while another writer held the lock";
+  ::flock(holder, LOCK_UN);
+  writer.join();
+  ::close(holder);
+  EXPECT_FALSE(message.has_value()) << *message;
+  EXPECT_EQ(FileText(folder / "old.csv"), "the new content\n");
+  EXPECT_EQ(Entries(folder), std::set<std::string>{"old.csv"});
+  fs::permissions(folder, fs::perms(0755));
+}
+
+// A replacement whose group the user may not give gets the user's group,
+// and then the old group's access goes to nobody of it.
+TEST_F(SafeWrite, ReplacedFileThatCannotKeepItsGroupOpensNoMoreToTheNewGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of a foreign group needs root to make";
+  constexpr gid_t kForeignGroup = 54321;
+  ::chown(dir.c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
+  PutFile(dir / "old.csv", kOldContent);
+  ::chown((dir / "old.csv").c_str(), AsOtherUser::kNobody, kForeignGroup);
+  fs::permissions(dir / "old.csv", fs::perms(0640));
+  {
+    AsOtherUser nobody;
+    if (!nobody.Acting()) GTEST_SKIP() << "root cannot act as another user here";
+    ASSERT_FALSE(WriteWith(dir / "old.csv", "new").has_value());
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "old.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, AsOtherUser::kNobody);
+  EXPECT_NE(info.st_gid, kForeignGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << (info.st_mode & 07777);
+  EXPECT_EQ(FileText(dir / "old.csv"), "new");
 }
 
 TEST(SafeWriteMessages, NameThePathAndTheSystemsReason) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -120,9 +121,12 @@ enum class Holds {
   Nothing,      // no file at all
   Folder,       // still the folder it was
   PipeGotAll,   // still a FIFO, and its reader got the new content
+  PipeUntouched,  // still a FIFO, and a reader waiting on it got nothing
 };
 
-enum class Needs { Nothing, OtherUser, Mount };
+// OtherUser: the writer acts as `nobody` (root passes every permission
+// check); Planted: root writes, and the scene holds entries of `nobody`.
+enum class Needs { Nothing, OtherUser, Mount, Planted };
 
 inline constexpr char kOldContent[] = "an older file, which must survive a failed write\n";
 
@@ -141,10 +145,27 @@ struct FileCase {
   std::set<std::string> added = {};
   // A symbolic link that must still be one afterwards.
   fs::path link = {};
+  // Words the message must hold beside the system's reason.
+  std::string explains = {};
 };
 
 // Test frameworks name a case by this rather than by its bytes.
 inline void PrintTo(const FileCase& scene, std::ostream* out) { *out << scene.name; }
+
+// A folder everyone may write whose sticky bit keeps each entry to its
+// owner, as /tmp; `owner` owns it.
+inline fs::path SharedFolder(const fs::path& at, uid_t owner = 0) {
+  fs::create_directory(at);
+  ::chown(at.c_str(), owner, owner);
+  fs::permissions(at, fs::perms(01777));
+  return at;
+}
+
+// An entry of `nobody`, as another user would plant it.
+inline fs::path Planted(const fs::path& entry) {
+  ::lchown(entry.c_str(), 65534, 65534);
+  return entry;
+}
 
 inline std::vector<FileCase> FileCases() {
   return {
@@ -217,6 +238,42 @@ inline std::vector<FileCase> FileCases() {
          return f / "link.out";
        },
        0, Holds::NewContent, "made.out", {"made.out"}, "link.out"},
+      // Another user's entries in a shared sticky folder, written by root:
+      // a link to a file only root may read, a FIFO, a file of theirs.
+      {"another user's symlink in a sticky folder", Needs::Planted,
+       [](const fs::path& f) {
+         PutFile(f / "secret.out", kOldContent, fs::perms(0600));
+         fs::create_symlink("../secret.out", SharedFolder(f / "shared") / "link.out");
+         return Planted(f / "shared" / "link.out");
+       },
+       EACCES, Holds::OldContent, "secret.out", {}, "shared/link.out", "symbolic link of another user"},
+      {"another user's FIFO in a sticky folder", Needs::Planted,
+       [](const fs::path& f) {
+         ::mkfifo((SharedFolder(f / "shared") / "pipe.out").c_str(), 0666);
+         return Planted(f / "shared" / "pipe.out");
+       },
+       EACCES, Holds::PipeUntouched, {}, {}, {}, "FIFO of another user"},
+      {"another user's file in a sticky folder", Needs::Planted,
+       [](const fs::path& f) {
+         PutFile(SharedFolder(f / "shared") / "old.out", kOldContent, fs::perms(0666));
+         return Planted(f / "shared" / "old.out");
+       },
+       EACCES, Holds::OldContent, {}, {}, {}, "file of another user"},
+      // The links the kernel follows there: the folder owner's, the writer's.
+      {"sticky folder owner's symlink", Needs::Planted,
+       [](const fs::path& f) {
+         PutFile(f / "real.out", kOldContent);
+         fs::create_symlink("../real.out", SharedFolder(f / "shared", 65534) / "link.out");
+         return Planted(f / "shared" / "link.out");
+       },
+       0, Holds::NewContent, "real.out", {}, "shared/link.out"},
+      {"own symlink in another user's sticky folder", Needs::Planted,
+       [](const fs::path& f) {
+         PutFile(f / "real.out", kOldContent);
+         fs::create_symlink("../real.out", SharedFolder(f / "shared", 65534) / "link.out");
+         return f / "shared" / "link.out";
+       },
+       0, Holds::NewContent, "real.out", {}, "shared/link.out"},
   };
 }
 
@@ -243,6 +300,7 @@ inline CaseResult RunFileCase(const FileCase& scene, const fs::path& folder, con
     full.emplace(folder / "full");
     if (!full->SkipReason().empty()) return {full->SkipReason(), {}};
   }
+  if (scene.needs == Needs::Planted && ::geteuid() != 0) return {"planting another user's entries needs root", {}};
   // As root, a permission case makes its scene and writes as `nobody`.
   if (scene.needs == Needs::OtherUser && ::geteuid() == 0)
     ::chown(folder.c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
@@ -268,6 +326,9 @@ inline CaseResult RunFileCase(const FileCase& scene, const fs::path& folder, con
   std::thread reader;
   if (scene.holds == Holds::PipeGotAll)
     reader = std::thread([&piped, target] { piped = FileText(target); });
+  // A reader that never waits: a writer let through writes into the pipe.
+  int waiting = -1;
+  if (scene.holds == Holds::PipeUntouched) waiting = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   const std::optional<std::string> message = write(target);
   if (reader.joinable()) {
     if (message) {
@@ -284,6 +345,8 @@ inline CaseResult RunFileCase(const FileCase& scene, const fs::path& folder, con
     else if (message->find(RefusalText(target.string(), scene.error)) == std::string::npos)
       fault("message \"" + *message + "\", expected it to hold \"" +
             RefusalText(target.string(), scene.error) + "\"");
+    else if (message->find(scene.explains) == std::string::npos)
+      fault("message \"" + *message + "\" does not say \"" + scene.explains + "\"");
   }
 
   std::error_code error;
@@ -306,6 +369,13 @@ inline CaseResult RunFileCase(const FileCase& scene, const fs::path& folder, con
       if (!fs::is_fifo(fs::symlink_status(checked))) fault(checked.string() + " is no longer a FIFO");
       if (piped != expected) fault("the pipe's reader did not get the new content");
       break;
+    case Holds::PipeUntouched: {
+      if (!fs::is_fifo(fs::symlink_status(checked))) fault(checked.string() + " is no longer a FIFO");
+      char byte = 0;
+      if (::read(waiting, &byte, 1) > 0) fault("the FIFO was written");
+      ::close(waiting);
+      break;
+    }
   }
   if (!scene.link.empty() && !fs::is_symlink(fs::symlink_status(folder / scene.link)))
     fault((folder / scene.link).string() + " is no longer a symbolic link");
