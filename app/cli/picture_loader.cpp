@@ -1,6 +1,7 @@
 #include "app/cli/picture_loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,29 @@ std::string ExecutableDir() {
   return error ? std::string() : exe.parent_path().string();
 }
 
+// Why the code at `real` (a path with no symbolic link left) could be
+// someone else's, or empty: every folder on the way and the file itself must
+// belong to root or to the user running the program and be writable by
+// nobody else, or another user could have put their own code there (beside a
+// copy of the program in a folder others may write, say). A folder everyone
+// may write passes where its sticky bit keeps the next entry on the way,
+// which must be the user's or root's, to its owner (/tmp).
+std::string WhyUntrusted(const fs::path& real) {
+  const uid_t user = ::geteuid();
+  fs::path step;
+  for (const fs::path& part : real) {
+    step /= part;
+    struct stat info {};
+    if (::lstat(step.c_str(), &info) != 0) return step.string() + ": " + std::strerror(errno);
+    if (info.st_uid != 0 && info.st_uid != user)
+      return step.string() + " belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    const bool sharedFolder = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sharedFolder)
+      return step.string() + " may be written by other users";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> PicturePluginCandidates(const std::string& exeDir) {
@@ -41,9 +65,16 @@ DrawPictureFunction LoadPicturePlugin() {
   for (const std::string& path : PicturePluginCandidates(exeDir)) {
     std::error_code error;
     if (!fs::exists(path, error)) continue;
+    // The file checked is the file loaded: nothing on its way may change.
+    const fs::path real = fs::canonical(path, error);
+    const std::string why = error ? error.message() : WhyUntrusted(real);
+    if (!why.empty()) {
+      reasons += "; " + path + " is not loaded: " + why;
+      continue;
+    }
     // Kept loaded until the end: the plug-in's libraries do not expect to
     // be unloaded.
-    void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* plugin = dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (plugin == nullptr) {
       reasons += std::string("; ") + dlerror();
       continue;

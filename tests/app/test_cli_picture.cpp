@@ -175,6 +175,49 @@ TEST_F(CliPicture, ThePluginIsFoundWhereItIsInstalledAndItsAbsenceIsReported) {
   EXPECT_EQ(ReadWhole(dir / "p.png").substr(1, 3), "PNG");
 }
 
+// A copy of glimbo-cli whose plug-in another user could have put there:
+// that plug-in is not loaded, and the message says which place was unsafe.
+TEST_F(CliPicture, APluginOthersCouldHavePlantedIsNotLoaded) {
+  const fs::path built(GLIMBO_CLI_PATH);
+  const struct {
+    const char* name;
+    const char* unsafe;  // relative to the copy's top folder
+    bool byNobody;       // owned by another user rather than writable by all
+  } places[] = {
+      {"the copy's parent folder writable by all", "top", false},
+      {"the plug-in's folder writable by all", "top/lib/glimbo", false},
+      {"the plug-in writable by all", "top/lib/glimbo/glimbo_picture.so", false},
+      {"the plug-in of another user", "top/lib/glimbo/glimbo_picture.so", true},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    if (place.byNobody && ::geteuid() != 0) {
+      std::printf("skipped \"%s\": making another user's file needs root\n", place.name);
+      continue;
+    }
+    const fs::path top = dir / "top";
+    fs::create_directories(top / "bin");
+    fs::copy_file(built, top / "bin" / "glimbo-cli");
+    const fs::path planted(PicturePluginCandidates((top / "bin").string()).front());
+    fs::create_directories(planted.parent_path());
+    fs::copy_file(built.parent_path() / kPicturePluginFile, planted);
+    const fs::path unsafe = dir / place.unsafe;
+    if (place.byNobody)
+      ASSERT_EQ(::chown(unsafe.c_str(), 65534, 65534), 0);
+    else
+      fs::permissions(unsafe, fs::perms::others_write, fs::perm_options::add);
+
+    const Outcome r = Picture({}, dir / "p.png", top / "bin" / "glimbo-cli");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(planted.string() + " is not loaded: " + unsafe.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(place.byNobody ? "belongs to another user" : "may be written by other users"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "p.png"));
+    fs::remove_all(top);
+  }
+}
+
 // glimbo-cli itself needs no OpenGL, EGL or Qt library to start.
 TEST(CliPictureLinking, TheProgramNeedsNoGraphicsLibrary) {
   std::FILE* pipe = ::popen(("readelf -d " + ShellQuoted(GLIMBO_CLI_PATH) + " 2>/dev/null").c_str(), "r");
