@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/cli/picture_plugin.h"
 #include "export/picture_type.h"
 #include "stats/distributions/distributions.h"
 
@@ -212,7 +213,9 @@ decimal separator of the locale (or of --decimal-separator):
                       a window manager's frame makes the window's viewport
                       larger by the frame). The name's ending chooses the
                       type: .bmp (as the window's screenshot) or .png. Needs
-                      no display: Mesa draws it in software through EGL.
+                      no display: Mesa draws it in software through EGL. A
+                      bar chart has at most )" + std::to_string(kMaxPictureBins) + R"( bins a side (a
+                      million bars take about 15 s to draw; more is refused).
   --turns N           with --picture: first turn the scene by N rotation steps
                       of the window's "Вращать" (a whole number, 0 to 1000000;
                       default 0)

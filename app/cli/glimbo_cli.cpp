@@ -53,6 +53,23 @@ void WriteFiles(const Options& options, const stats::SampleStore& store) {
   }
 }
 
+// A bar chart too large to draw in reasonable time is refused before the
+// computation, which for such bin counts can take gigabytes; empty if the
+// picture may be drawn. A bins text the computation refuses is its to report.
+std::string PictureRefusal(const Options& options, const stats::PanelModel& panel) {
+  if (!options.pictureFile || options.mode != Mode::Histogram) return {};
+  int32_t bins = 0;
+  try {
+    bins = panel.ReadInteger(stats::Field::Edit11);
+  } catch (const stats::GlimboError&) {
+    return {};
+  }
+  if (bins <= kMaxPictureBins) return {};
+  return "--picture draws a bar chart of at most " + std::to_string(kMaxPictureBins) +
+         " bins a side (a million bars, about 15 s of software drawing), not " + std::to_string(bins) +
+         " (" + std::to_string(static_cast<uint64_t>(bins) * static_cast<uint64_t>(bins)) + " bars)";
+}
+
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
@@ -79,6 +96,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!stats::InfoOf(f).isInput) panel.Clear(f);
   }
   ApplyToPanel(options, panel);
+  if (const std::string refusal = PictureRefusal(options, panel); !refusal.empty()) {
+    err << "glimbo-cli: " << refusal << "\nTry 'glimbo-cli --help'.\n";
+    return 2;
+  }
 
   stats::SampleStore store;
   int status = 0;

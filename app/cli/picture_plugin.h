@@ -25,6 +25,13 @@ using DrawPictureFunction = bool (*)(const PictureJob& job, std::string& bytes,
                                      std::string& reason);
 inline constexpr const char* kDrawPictureSymbol = "glimbo_draw_picture_v1";
 
+// The most bins a side of a bar chart the picture draws. Each of the bins²
+// pairs is a filled and a wire bar, about 15 µs of processor time in Mesa's
+// software renderer (measured with glimbo-cli on an AMD EPYC: 400 bins take
+// 2.7 s, 800 bins 9.4 s), so 1000 bins are about 15 s; 100000 bins would
+// take days.
+inline constexpr int kMaxPictureBins = 1000;
+
 // The plug-in's file name, beside glimbo-cli in the build tree and in
 // <libdir>/glimbo once installed.
 inline constexpr const char* kPicturePluginFile = "glimbo_picture.so";

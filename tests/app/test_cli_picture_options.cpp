@@ -29,6 +29,14 @@ TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
       {{"scatter", "--picture", "a.png", "--turns", "1000001"}, "--turns takes a whole number from 0 to 1000000, not '1000001'"},
       {{"scatter", "--picture", "a.png", "--turns", "99999999999"}, "--turns takes a whole number from 0 to 1000000, not '99999999999'"},
       {{"scatter", "--picture", "a.png", "--turns", ""}, "--turns takes a whole number from 0 to 1000000, not ''"},
+      // A bar chart that would take far too long to draw, refused before
+      // its computation claims gigabytes.
+      {{"histogram", "--bins", "1001", "--picture", "a.png"},
+       "--picture draws a bar chart of at most 1000 bins a side (a million bars, about 15 s of software "
+       "drawing), not 1001 (1002001 bars)"},
+      {{"histogram", "--bins", "536870911", "--picture", "a.png"},
+       "--picture draws a bar chart of at most 1000 bins a side (a million bars, about 15 s of software "
+       "drawing), not 536870911 (288230375077969921 bars)"},
   };
   for (const BadLine& line : cases) {
     const Outcome r = RunCli(line.args);
