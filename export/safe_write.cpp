@@ -204,14 +204,14 @@ uid_t FileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>
 // it is race-free: in such a folder nobody else may rename or remove an entry
 // the writer or the folder's owner owns.
 void RefuseOtherUsersEntry(const std::string& userPath, int folder, const struct stat& entry,
-                           const char* what) {
+                           const char* what, const char* refused) {
   struct stat info {};
   if (::fstat(folder, &info) != 0) Check(userPath, errno);
   if ((info.st_mode & S_ISVTX) == 0 || (info.st_mode & S_IWOTH) == 0) return;
   if (entry.st_uid == FileSystemUser() || entry.st_uid == info.st_uid) return;
   throw FileWriteError(userPath, EACCES,
-                       std::string(what) + " of another user in a folder that everyone may write (sticky), " +
-                           "which is not used");
+                       std::string("it is ") + what + " of another user in a folder that everyone may write " +
+                           "(sticky), and is not " + refused);
 }
 
 // The entry a path finally names, every symbolic link of its last name
@@ -245,7 +245,7 @@ Target Resolve(const std::string& userPath) {
       target.exists = true;
       return target;
     }
-    RefuseOtherUsersEntry(userPath, target.folder.Get(), target.info, "it is a symbolic link");
+    RefuseOtherUsersEntry(userPath, target.folder.Get(), target.info, "a symbolic link", "followed");
     std::vector<char> link(static_cast<std::size_t>(target.info.st_size > 0 ? target.info.st_size : 255) + 1);
     const ssize_t length = ::readlinkat(target.folder.Get(), target.name.c_str(), link.data(), link.size());
     if (length < 0) Check(userPath, errno);
@@ -404,6 +404,11 @@ private:
   PublishedTemporary* slot_ = nullptr;
 };
 
+// Errors of a file system that has no owners or modes to give (FAT, some
+// network and FUSE file systems, a user namespace without the id): the
+// replacement then keeps what the file system gives it.
+bool CannotGive(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
 // The replacement keeps the old file's owner and group where the user may
 // give them, then its mode. A set-id bit stays only with the owner or group
 // it was for, and where the group could not be kept the group's bits become
@@ -411,15 +416,16 @@ private:
 // access the old file did not give them. 0 or the errno that failed.
 int KeepOwnerAndMode(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    if (errno != EPERM) return errno;
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) return errno;
+    if (!CannotGive(errno)) return errno;
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && !CannotGive(errno)) return errno;
   }
   struct stat now {};
   if (::fstat(fd, &now) != 0) return errno;
   mode_t mode = old.st_mode & 07777;
   if (now.st_uid != old.st_uid) mode &= ~S_ISUID;
   if (now.st_gid != old.st_gid) mode = (mode & ~(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
-  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (::fchmod(fd, mode) != 0 && !CannotGive(errno)) return errno;
+  return 0;
 }
 
 // An unnamed file for staging content, in the temporary folder; it vanishes
@@ -560,9 +566,9 @@ void WriteFileSafely(const std::string& path, const std::function<void(FileSink&
   Target target = Resolve(path);
   if (target.exists && S_ISDIR(target.info.st_mode)) throw FileWriteError(path, EISDIR);
   if (target.exists && S_ISFIFO(target.info.st_mode))
-    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "it is a FIFO");
+    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "a FIFO", "written");
   if (target.exists && S_ISREG(target.info.st_mode))
-    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "it is a file");
+    RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "a file", "replaced");
   if (target.exists && !S_ISREG(target.info.st_mode)) {
     WriteIntoSpecialFile(path, target, produce);
     return;
@@ -584,6 +590,9 @@ void WriteFileSafely(const std::string& path, const std::function<void(FileSink&
     // What is open is what counts (the entry may have changed since).
     if (::fstat(existing.Get(), &target.info) != 0) Check(path, errno);
     if (!S_ISREG(target.info.st_mode)) throw FileWriteError(path, EAGAIN, "the file changed while it was opened");
+    // Opened without waiting in case it had become a FIFO; written as usual.
+    const int flags = ::fcntl(existing.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(existing.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Check(path, errno);
   }
 
   TemporaryFile temporary(target.folder.Get(), target.name);
