@@ -130,6 +130,13 @@ start_files="$(${CXX:-c++} -print-file-name=Scrt1.o)"
 cfi=0
 readelf -n "$start_files" 2>/dev/null | grep -q IBT && cfi=1
 regressions="$(grep -E ': no' <<<"$out" | grep -v '(ignored)' || true)"
+# hardening-check calls a binary unfortified when none of its calls needed a
+# checked form, which happens whenever the compiler proves every buffer size
+# (glimbo-cli's readlinkat into a fixed buffer, say). There the build's own
+# flags tell: the package build must have defined _FORTIFY_SOURCE.
+if grep -q -- '-D_FORTIFY_SOURCE=[1-9]' "$package_dir/CMakeCache.txt"; then
+  regressions="$(grep -v 'Fortify Source functions: no, only unprotected functions found' <<<"$regressions" || true)"
+fi
 [ "$cfi" -eq 1 ] || regressions="$(grep -v 'Control flow integrity' <<<"$regressions" || true)"
 [ -z "$regressions" ] || fail "hardening-check: $regressions"
 
