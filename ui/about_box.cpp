@@ -9,12 +9,12 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "assets/asset_paths.h"
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
-#include "view/window_frame.h"
+#include "ui/centring.h"
+#include "ui/window_frame.h"
 
 namespace glimbo::ui {
 
@@ -55,7 +55,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("О программе"));
   setModal(false);
   setFixedSize(418, 289);
-  glimbo::view::KeepCloseBoxOnlyFrame(*this);
+  KeepCloseBoxOnlyFrame(*this);
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
   // Only the window's own colour is black; the memo and the button keep
   // their usual colours because they draw with other roles.
@@ -118,7 +118,7 @@ void TAboutBox::BuildButton() {
 // A minimised window is restored where it was; a hidden one reappears
 // where it was hidden.
 void TAboutBox::ShowAbout() {
-  if (!shownBefore_) CentreOnDesktop();
+  if (!shownBefore_) CentreOnScreen(*this);
   shownBefore_ = true;
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   // A Wayland compositor never tells a window that it was minimised, and
@@ -131,21 +131,12 @@ void TAboutBox::ShowAbout() {
   activateWindow();
 }
 
-// The outer window, frame included, is centred; the frame arrives from the
-// window manager after the first showing, which centres the window again.
-void TAboutBox::CentreOnDesktop() {
-  const QScreen* screen = QApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect outer = frameGeometry();
-  outer.moveCenter(screen->availableGeometry().center());
-  move(outer.topLeft());
-}
-
 void TAboutBox::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
+  // The window manager's frame has just arrived: centred again with it.
   if (shownBefore_ && !centredInFrame_ && frameGeometry().size() != size()) {
     centredInFrame_ = true;
-    CentreOnDesktop();
+    CentreOnScreen(*this);
   }
 }
 

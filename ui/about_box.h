@@ -43,7 +43,6 @@ private:
   void BuildPanel();
   void BuildMemo();
   void BuildButton();
-  void CentreOnDesktop();
 
   bool shownBefore_ = false;
   bool centredInFrame_ = false;

@@ -4,15 +4,21 @@
 #include <new>
 
 #include "stats/errors.h"
-#include "view/window_frame.h"
+#include "ui/window_frame.h"
 
 namespace glimbo::ui {
 
 void ShowErrorBox(const std::string& message) {
-  glimbo::view::CaptionedMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+  CaptionedMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                                         QString::fromStdString(stats::ErrorBoxText(message)),
                                         QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
+  box.exec();
+}
+
+void ShowPlainBox(const char* text, const char* caption) {
+  CaptionedMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
+                          QMessageBox::Ok);
   box.exec();
 }
 

@@ -15,6 +15,10 @@ inline constexpr char kApplicationTitle[] = "OpenGL Glimbo";
 // needs one) and waits for OK.
 void ShowErrorBox(const std::string& message);
 
+// A modal box with one OK button and no icon: the box the view shows when it
+// cannot use the window's surface.
+void ShowPlainBox(const char* text, const char* caption);
+
 // Runs one handler; nothing it throws goes further than the error box.
 void RunHandler(const std::function<void()>& handler) noexcept;
 

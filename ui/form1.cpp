@@ -3,21 +3,20 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
 #include "stats/locale_separator.h"
 #include "view/view_size.h"
+#include "ui/centring.h"
 #include "ui/error_box.h"
 #include "ui/message_timer.h"
 #include "view/gl_view.h"
-#include "view/window_frame.h"
+#include "ui/window_frame.h"
 
 namespace glimbo::ui {
 
@@ -73,9 +72,9 @@ void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  glimbo::view::KeepCloseBoxOnlyFrame(*this);
+  KeepCloseBoxOnlyFrame(*this);
   setFont(WindowFont());
-  CentreOnScreen();
+  CentreOnScreen(*this);
 }
 
 // The view is the whole client area, black where nothing is drawn; only the
@@ -86,7 +85,7 @@ void TForm1::SetUpWindow() {
 // format the view's error box has told why, and a plain black area takes
 // its place.
 void TForm1::SetUpView() {
-  auto* view = new glimbo::view::GlView(store_);
+  auto* view = new glimbo::view::GlView(store_, ShowPlainBox);
   if (view->HasPixelFormat()) {
     view->setParent(this);
     view_ = view;
@@ -103,22 +102,12 @@ void TForm1::SetUpView() {
   viewArea_->setPalette(black);
 }
 
-// The outer window, frame included, is centred. A window manager frames the
-// window only once it shows, so the window is centred again when its frame
-// first arrives.
-void TForm1::CentreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect outer = frameGeometry();
-  outer.moveCenter(screen->availableGeometry().center());
-  move(outer.topLeft());
-}
-
 void TForm1::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // The window manager's frame has just arrived: centred again with it.
   if (!centredInFrame_ && frameGeometry().size() != size()) {
     centredInFrame_ = true;
-    CentreOnScreen();
+    CentreOnScreen(*this);
   }
 }
 

@@ -125,7 +125,6 @@ private:
   void KeepOnlyCheckedOptionTabStop();
   void WatchEnterKey();
   void PressDefaultButton();
-  void CentreOnScreen();
 
   glimbo::stats::SampleStore store_;
   glimbo::view::GlView* view_ = nullptr;

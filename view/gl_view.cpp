@@ -5,18 +5,17 @@
 #include <QEvent>
 #include <QGuiApplication>
 
-#include "view/pixel_format.h"
 #include "view/scene_drawing.h"
 
 namespace glimbo::view {
 
-GlView::GlView(const glimbo::stats::SampleStore& store, QWidget* parent)
+GlView::GlView(const glimbo::stats::SampleStore& store, const ErrorBox& showError, QWidget* parent)
     : QOpenGLWidget(parent), store_(store) {
   // Frames are drawn by the handlers, not by paintGL: Qt must not clear
   // the frame buffer before a paint.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   DC = Platform().GetDC(*this);
-  hasPixelFormat_ = InitPixelFormat(DC);
+  hasPixelFormat_ = InitPixelFormat(DC, showError);
   if (!hasPixelFormat_) {
     // The window opens and works as usual, only without a view: Qt clears
     // the unused frame buffer to opaque black.

@@ -8,6 +8,7 @@
 #include <QOpenGLWidget>
 
 #include "stats/sample_store.h"
+#include "view/pixel_format.h"
 #include "view/surface_platform.h"
 #include "view/viewing.h"
 
@@ -19,7 +20,8 @@ public:
   // Chooses and sets the pixel format at once. When that fails the error box
   // has been shown, the surface is given back, and the view stays black:
   // every command below then does nothing.
-  GlView(const glimbo::stats::SampleStore& store, QWidget* parent = nullptr);
+  GlView(const glimbo::stats::SampleStore& store, const ErrorBox& showError,
+         QWidget* parent = nullptr);
   ~GlView() override;
 
   // The context exists, is set up and has not been released.

@@ -12,15 +12,15 @@ PixelFormatRequest ViewPixelFormat() {
   return request;
 }
 
-bool InitPixelFormat(DeviceContext dc) {
+bool InitPixelFormat(DeviceContext dc, const ErrorBox& showError) {
   const PixelFormatRequest request = ViewPixelFormat();
   const int format = Platform().ChoosePixelFormat(dc, request);
   if (format == 0) {
-    Platform().MessageBox(kCannotChooseFormat, kErrorCaption);
+    showError(kCannotChooseFormat, kErrorCaption);
     return false;
   }
   if (!Platform().SetPixelFormat(dc, format, request)) {
-    Platform().MessageBox(kCannotSetFormat, kErrorCaption);
+    showError(kCannotSetFormat, kErrorCaption);
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 // it on the window's surface.
 #pragma once
 
+#include <functional>
+
 #include "view/surface_platform.h"
 
 namespace glimbo::view {
@@ -14,7 +16,11 @@ inline constexpr const char* kCannotSetFormat = "Не могу установи�
 // alpha, accumulation, stencil or auxiliary buffers.
 PixelFormatRequest ViewPixelFormat();
 
+// How the view tells the user that it cannot use the window's surface: a
+// modal box with one OK button and no icon, which the window's layer shows.
+using ErrorBox = std::function<void(const char* text, const char* caption)>;
+
 // True when the format is set; false after the error box has been shown.
-bool InitPixelFormat(DeviceContext dc);
+bool InitPixelFormat(DeviceContext dc, const ErrorBox& showError);
 
 }  // namespace glimbo::view

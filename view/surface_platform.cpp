@@ -2,11 +2,9 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
-#include <QString>
 #include <QSurfaceFormat>
 
 #include "view/gl_probe.h"
-#include "view/window_frame.h"
 
 namespace glimbo::view {
 namespace {
@@ -86,15 +84,9 @@ void DropContext(RenderingContext) {}
 // The surface stays the widget's; there is nothing to hand back.
 void GiveSurfaceBack(QOpenGLWidget&, DeviceContext) {}
 
-void ShowErrorBox(const char* text, const char* caption) {
-  CaptionedMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
-                          QMessageBox::Ok);
-  box.exec();
-}
-
 constexpr SurfacePlatform kQtPlatform = {
     TakeSurface,  ChooseFormat, GiveFormat,      AdoptContext, MakeContextCurrent,
-    PresentFrame, DropContext,  GiveSurfaceBack, ShowErrorBox,
+    PresentFrame, DropContext,  GiveSurfaceBack,
 };
 
 SurfacePlatform platformInUse = kQtPlatform;

@@ -1,9 +1,8 @@
 // The windowing operations the view needs, one entry each: take the client
 // area's surface, choose and set its pixel format, create, make current and
-// delete the rendering context, present a frame, give the surface back, and
-// show the program's one error box. Qt's QOpenGLWidget gives the real
-// surface and context; tests replace single entries to make a step fail or
-// to count calls.
+// delete the rendering context, present a frame and give the surface back.
+// Qt's QOpenGLWidget gives the real surface and context; tests replace
+// single entries to make a step fail or to count calls.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +43,6 @@ struct SurfacePlatform {
   void (*SwapBuffers)(DeviceContext dc);
   void (*DeleteContext)(RenderingContext rc);
   void (*ReleaseDC)(QOpenGLWidget& window, DeviceContext dc);
-  // A modal box with one OK button and no icon.
-  void (*MessageBox)(const char* text, const char* caption);
 };
 
 // The operations in use; a test may replace entries and restore them with

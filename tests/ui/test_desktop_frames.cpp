@@ -16,7 +16,6 @@
 #include "ui/error_box.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
-#include "view/surface_platform.h"
 
 using glimbo::ui::AboutBox;
 using glimbo::ui::TForm1;
@@ -119,7 +118,7 @@ private slots:
   void pixelFormatBoxOffersOnlyClosingAndShowsItsCaption() {
     FrameSeen seen;
     SeeNextMessageBox(seen);
-    glimbo::view::Platform().MessageBox("Не могу выбрать формат пискеля", "Ошибка!");
+    glimbo::ui::ShowPlainBox("Не могу выбрать формат пискеля", "Ошибка!");
     QCOMPARE(seen.caption, QStringLiteral("Ошибка!"));
     QCOMPARE(seen.hints, kCloseBoxOnly);
     if (!desktop::WindowManagerRunning()) return;

@@ -216,13 +216,12 @@ private slots:
   void pixelFormatFailure() {
     QFETCH(bool, chooseFails);
     QFETCH(QString, box);
-    glimbo::view::Platform().MessageBox = RecordBox;
     if (chooseFails)
       glimbo::view::Platform().ChoosePixelFormat = NoFormat;
     else
       glimbo::view::Platform().SetPixelFormat = FormatRefused;
     {
-      ViewHost host;
+      ViewHost host(RecordBox);
       QCOMPARE(platformLog.boxes.size(), size_t{1});
       QCOMPARE(QString::fromStdString(platformLog.boxes[0]), box);
       QCOMPARE(platformLog.releasedSurfaces, 1);

@@ -17,9 +17,11 @@ public:
   static constexpr int kWidth = 782;
   static constexpr int kHeight = 555;
 
-  ViewHost() {
+  // A test that expects no error box gets none shown: the box would wait
+  // for an answer that never comes.
+  explicit ViewHost(const glimbo::view::ErrorBox& showError = UnexpectedBox) {
     resize(kWidth, kHeight);
-    view = new glimbo::view::GlView(store, this);
+    view = new glimbo::view::GlView(store, showError, this);
     view->setGeometry(0, 0, kWidth, kHeight);
   }
 
@@ -37,6 +39,10 @@ public:
   void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 
   static void Settle() { QTest::qWait(30); }
+
+  static void UnexpectedBox(const char* text, const char* caption) {
+    qWarning("error box \"%s\": %s", caption, text);
+  }
 
   // The window as the X server shows it, after the presented frame is in.
   QImage Shot() {

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace glimbo::view {
+namespace glimbo::ui {
 
 // Declares the close-box-only frame every time the window shows, after Qt
 // has declared its own. On a desktop other than X11 it does nothing.
@@ -30,4 +30,4 @@ protected:
   void showEvent(QShowEvent* event) override;
 };
 
-}  // namespace glimbo::view
+}  // namespace glimbo::ui

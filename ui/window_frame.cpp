@@ -1,4 +1,4 @@
-#include "view/window_frame.h"
+#include "ui/window_frame.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
-namespace glimbo::view {
+namespace glimbo::ui {
 namespace {
 
 // The Motif window manager hints, which X11 window managers read for the
@@ -96,4 +96,4 @@ void CaptionedMessageBox::showEvent(QShowEvent* event) {
   if (width() < needed) setFixedWidth(needed);
 }
 
-}  // namespace glimbo::view
+}  // namespace glimbo::ui

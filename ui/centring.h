@@ -1,0 +1,13 @@
+// Where the program's windows first appear: in the middle of the screen.
+#pragma once
+
+class QWidget;
+
+namespace glimbo::ui {
+
+// Centres the outer window, frame included, on the primary screen's
+// available area. A window manager frames a window only once it shows, so a
+// window calls this again when its frame first arrives.
+void CentreOnScreen(QWidget& window);
+
+}  // namespace glimbo::ui
