@@ -13,6 +13,7 @@
 #include "stats/locale_separator.h"
 #include "view/view_size.h"
 #include "ui/centring.h"
+#include "ui/decoration_watcher.h"
 #include "ui/error_box.h"
 #include "ui/message_timer.h"
 #include "view/gl_view.h"
@@ -88,6 +89,7 @@ void TForm1::SetUpView() {
   auto* view = new glimbo::view::GlView(store_, ShowPlainBox);
   if (view->HasPixelFormat()) {
     view->setParent(this);
+    new DecorationWatcher(*this, *view);
     view_ = view;
     viewArea_ = view;
   } else {

@@ -2,8 +2,7 @@
 
 #include <GL/gl.h>
 
-#include <QEvent>
-#include <QGuiApplication>
+#include <utility>
 
 #include "view/scene_drawing.h"
 
@@ -39,15 +38,11 @@ void GlView::RestoreViewport() {
   glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
-// Frame and caption included, in window pixels, where the desktop reports
-// a frame that it draws itself: an X window manager does. On Wayland only
-// the client area counts, so that every compositor shows the same scene: a
-// compositor's own frame is hidden from Qt (sway, KWin), and the title bar
-// Qt draws where the compositor draws none (weston, GNOME) is left out.
-QSize GlView::OuterSize() const {
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return window()->size();
-  return window()->frameGeometry().size();
+void GlView::SetOuterSizeSource(std::function<QSize()> outerSize) {
+  outerSize_ = std::move(outerSize);
 }
+
+QSize GlView::OuterSize() const { return outerSize_ ? outerSize_() : window()->size(); }
 
 // Qt makes the widget's context on first show and calls this with it
 // current. A context that cannot be made or made current leaves the view
@@ -61,10 +56,6 @@ void GlView::initializeGL() {
     return;
   }
   creationPending_ = true;
-  if (!watchingWindow_) {
-    window()->installEventFilter(this);
-    watchingWindow_ = true;
-  }
 }
 
 // The rest of creation, once the frame buffer exists: the first frame is
@@ -74,7 +65,6 @@ void GlView::FinishCreation() {
   creationPending_ = false;
   SetClearColour();
   const QSize outer = OuterSize();
-  framed_ = outer != window()->size();
   FormResize(outer.width(), outer.height());
   if (MakeCurrent()) SwitchOnLighting();
   onlyFirstFrame_ = true;
@@ -87,12 +77,7 @@ void GlView::resizeGL(int, int) {
     FinishCreation();
     return;
   }
-  FollowOuterSize();
-}
-
-void GlView::FollowOuterSize() {
   const QSize outer = OuterSize();
-  if (outer != window()->size()) framed_ = true;
   FormResize(outer.width(), outer.height());
 }
 
@@ -104,34 +89,14 @@ void GlView::paintGL() {
   if (Bound()) RestoreViewport();
 }
 
-bool GlView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window() && event->type() == QEvent::Move) FollowFrame();
-  return QOpenGLWidget::eventFilter(watched, event);
-}
-
-// A window manager frames the window only after it first shows, and may
-// give it another frame later (another theme): the outer size changes while
-// the client area keeps its size, so no resize reaches the view. The frame
-// that arrives first completes the start-up's viewport; a later change of
-// the frame is a resize of the outer size like any other.
-void GlView::FollowFrame() {
-  if (!Bound() || window()->size() != viewedClient_) return;  // a resize follows
-  const QSize outer = OuterSize();
-  if (outer == viewedOuter_) return;
-  if (framed_) {
-    FormResize(outer.width(), outer.height());
-    return;
-  }
-  framed_ = true;
+void GlView::CompleteStartUpViewport(int outerWidth, int outerHeight) {
   if (!MakeCurrent()) return;
-  viewport_ = SetViewport(ViewportFor(outer.width(), outer.height(), devicePixelRatioF()));
-  viewedOuter_ = outer;
+  viewport_ = SetViewport(ViewportFor(outerWidth, outerHeight, devicePixelRatioF()));
+  viewedOuter_ = QSize(outerWidth, outerHeight);
   TakeFirstFrame();
 }
 
-// The start-up's frame drawn again in the viewport that the window's frame
-// completed: unlit as long as it is still the only frame, and with no
-// orientation saved, so the stack stays as creation left it.
+// No orientation is saved, so the stack stays as creation left it.
 void GlView::TakeFirstFrame() {
   if (onlyFirstFrame_) {
     BeginUnlitFrame();
@@ -150,7 +115,6 @@ void GlView::FormResize(int outerWidth, int outerHeight) {
   // scaled with the window.
   viewport_ = SetViewing(outerWidth, outerHeight, devicePixelRatioF());
   viewedOuter_ = QSize(outerWidth, outerHeight);
-  viewedClient_ = window()->size();
   RedrawCurrentView();
   Present();
 }

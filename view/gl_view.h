@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QOpenGLWidget>
+#include <functional>
 
 #include "stats/sample_store.h"
 #include "view/pixel_format.h"
@@ -45,8 +46,17 @@ public:
 
   // Viewport and projection for the window's outer size (in window pixels),
   // one more saved orientation, the current view redrawn and presented. The
-  // view runs it itself whenever the outer size of its window changes.
+  // view runs it itself whenever its size changes; the window runs it when
+  // only the window manager's decoration changes.
   void FormResize(int outerWidth, int outerHeight);
+  // The window's outer size, which the viewport is made from, as the
+  // window reads it (ui/decoration_watcher.h); without one it is the
+  // window's client size.
+  void SetOuterSizeSource(std::function<QSize()> outerSize);
+  // The start-up's frame drawn again in the viewport of an outer size that
+  // the window manager's first decoration completed, with no orientation
+  // saved: unlit as long as it is still the only frame.
+  void CompleteStartUpViewport(int outerWidth, int outerHeight);
   // Releases the context and the surface; later calls release nothing more.
   void FormClose();
 
@@ -61,14 +71,9 @@ protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
-  // Watches the window for a frame that changes while the client area keeps
-  // its size.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void FinishCreation();
-  void FollowOuterSize();
-  void FollowFrame();
   void TakeFirstFrame();
   bool MakeCurrent();
   void RestoreViewport();
@@ -81,17 +86,13 @@ private:
   // The context exists but the clear colour, the first resize and the light
   // wait for the widget's frame buffer, which Qt makes after initializeGL.
   bool creationPending_ = false;
+  std::function<QSize()> outerSize_;
   // Qt resets the viewport before each paint; the view's own is put back.
   Viewport viewport_;
-  // The window's outer and client sizes when the viewport was made.
+  // The window's outer size when the viewport was made.
   QSize viewedOuter_;
-  QSize viewedClient_;
-  // The window manager has framed the window (its outer size exceeds the
-  // client size); until then the frame is still to come.
-  bool framed_ = false;
   // Only the start-up's frame has been drawn so far.
   bool onlyFirstFrame_ = false;
-  bool watchingWindow_ = false;
 };
 
 }  // namespace glimbo::view

@@ -102,9 +102,9 @@ private slots:
     QVERIFY(!AnyAround(lit, middle, 3, [](QColor c) {
       return probe::Near(c, probe::FlatColour(probe::kXAxis));
     }));
-    // Nothing lies outside the viewport's right edge, 10 + 482 pixels in.
+    // Nothing lies right of the viewport, which ends 10 + 484 pixels in.
     for (int y = 0; y < ViewHost::kHeight; y += 7)
-      for (int x = 10 + ViewHost::kWidth - 300 + 2; x < ViewHost::kWidth; x += 7)
+      for (int x = 10 + host.Outer().outer.width() - 300; x < ViewHost::kWidth; x += 7)
         QVERIFY(probe::IsBlack(lit.pixelColor(x, y)));
   }
 

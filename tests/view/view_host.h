@@ -1,5 +1,8 @@
 // A bare window of the main window's size whose whole client area is the
-// view, with the sample store that the view draws from.
+// view, with the sample store that the view draws from. It hands the view
+// an outer size larger than the client area, as a window manager's
+// decoration makes it, so that the tests see the viewport made from the
+// outer size and the picture from the client area.
 #pragma once
 
 #include <QImage>
@@ -23,14 +26,14 @@ public:
     resize(kWidth, kHeight);
     view = new glimbo::view::GlView(store, showError, this);
     view->setGeometry(0, 0, kWidth, kHeight);
+    view->SetOuterSizeSource([this] { return OuterSize(); });
   }
 
   // Shows the window and lets the view make its first frame.
   bool ShowAndWait() {
     show();
     if (!QTest::qWaitForWindowExposed(this) || !desktop::WaitUntilFramed(*this)) return false;
-    // The view follows the frame with a frame of its own.
-    if (!QTest::qWaitFor([this] { return view->ViewedOuterSize() == frameGeometry().size() || !view->Bound(); }, 5000))
+    if (!QTest::qWaitFor([this] { return view->ViewedOuterSize() == OuterSize() || !view->Bound(); }, 5000))
       return false;
     Settle();
     return true;
@@ -50,7 +53,9 @@ public:
     return grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
-  probe::Frame Outer() const { return {frameGeometry().size(), height(), devicePixelRatioF()}; }
+  // Two border columns and a title bar.
+  QSize OuterSize() const { return size() + QSize(2, 24); }
+  probe::Frame Outer() const { return {OuterSize(), height(), devicePixelRatioF()}; }
 
   glimbo::stats::SampleStore store;
   glimbo::view::GlView* view = nullptr;
