@@ -92,6 +92,7 @@ void TForm1::SetUpView() {
     new DecorationWatcher(*this, *view);
     view_ = view;
     viewArea_ = view;
+    KeepViewVisibleOnShallowScreen();
   } else {
     delete view;
     viewArea_ = new QWidget(this);
@@ -102,6 +103,17 @@ void TForm1::SetUpView() {
   QPalette black = viewArea_->palette();
   black.setColor(QPalette::Window, Qt::black);
   viewArea_->setPalette(black);
+}
+
+// Qt shows the view by laying the window's widget image over the view's
+// frame, and the image lets the frame through only where its alpha channel
+// says so. On a screen of 24 bits per pixel or more that image has an alpha
+// channel; on a 16-bit screen it has none, so it covers the view with black.
+// There the window asks for a visual with alpha, which the X server shows on
+// the shallower screen.
+void TForm1::KeepViewVisibleOnShallowScreen() {
+  const QScreen* shown = screen();
+  if (shown != nullptr && shown->depth() < 24) setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

@@ -120,6 +120,7 @@ protected:
 private:
   void SetUpWindow();
   void SetUpView();
+  void KeepViewVisibleOnShallowScreen();
   void ConnectHandlers();
   void SetTabOrder();
   void KeepOnlyCheckedOptionTabStop();

@@ -16,3 +16,10 @@ foreach(case "LIBGL_DRIVERS_PATH=/nonexistent" "QT_XCB_GL_INTEGRATION=none"
     ENVIRONMENT "GLIMBO_TEST_NO_GL=1;${case}")
 endforeach()
 
+
+# A screen of 16 bits per pixel, on an X server of its own managed by a
+# window manager as on a user's desktop: the view draws there too.
+add_test(NAME ui.form1_screen_16_bits
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x16"
+          ${PROJECT_SOURCE_DIR}/scripts/with-openbox.sh
+          $<TARGET_FILE:test_form1_screens> viewDrawsOnTheScreen)
