@@ -13,8 +13,8 @@ GlView::GlView(const glimbo::stats::SampleStore& store, const ErrorBox& showErro
   // Frames are drawn by the handlers, not by paintGL: Qt must not clear
   // the frame buffer before a paint.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-  DC = Platform().GetDC(*this);
-  hasPixelFormat_ = InitPixelFormat(DC, showError);
+  DC = this;
+  hasPixelFormat_ = InitPixelFormat(*this, showError);
   if (!hasPixelFormat_) {
     // The window opens and works as usual, only without a view: Qt clears
     // the unused frame buffer to opaque black.
@@ -28,8 +28,10 @@ GlView::~GlView() { FormClose(); }
 
 bool GlView::Bound() const { return RC != nullptr && !creationPending_; }
 
-bool GlView::MakeCurrent() {
-  if (!Bound() || !Platform().MakeCurrent(DC, RC)) return false;
+bool GlView::MakeCurrent() { return Bound() && Platform().MakeWidgetCurrent(*DC); }
+
+bool GlView::MakeCurrentInViewport() {
+  if (!MakeCurrent()) return false;
   RestoreViewport();
   return true;
 }
@@ -49,9 +51,9 @@ QSize GlView::OuterSize() const { return outerSize_ ? outerSize_() : window()->s
 // blank without a word.
 void GlView::initializeGL() {
   if (DC == nullptr) return;
-  RC = Platform().CreateContext(DC);
+  RC = Platform().WidgetContext(*DC);
   if (RC == nullptr) return;
-  if (!Platform().MakeCurrent(DC, RC)) {
+  if (!Platform().MakeWidgetCurrent(*DC)) {
     RC = nullptr;
     return;
   }
@@ -66,7 +68,7 @@ void GlView::FinishCreation() {
   SetClearColour();
   const QSize outer = OuterSize();
   FormResize(outer.width(), outer.height());
-  if (MakeCurrent()) SwitchOnLighting();
+  if (MakeCurrentInViewport()) SwitchOnLighting();
   onlyFirstFrame_ = true;
 }
 
@@ -90,7 +92,7 @@ void GlView::paintGL() {
 }
 
 void GlView::CompleteStartUpViewport(int outerWidth, int outerHeight) {
-  if (!MakeCurrent()) return;
+  if (!MakeCurrentInViewport()) return;
   viewport_ = SetViewport(ViewportFor(outerWidth, outerHeight, devicePixelRatioF()));
   viewedOuter_ = QSize(outerWidth, outerHeight);
   TakeFirstFrame();
@@ -110,7 +112,7 @@ void GlView::TakeFirstFrame() {
 }
 
 void GlView::FormResize(int outerWidth, int outerHeight) {
-  if (!Bound() || !Platform().MakeCurrent(DC, RC)) return;
+  if (!MakeCurrent()) return;
   // The frame buffer has device pixels: on a scaled screen the viewport is
   // scaled with the window.
   viewport_ = SetViewing(outerWidth, outerHeight, devicePixelRatioF());
@@ -121,12 +123,12 @@ void GlView::FormResize(int outerWidth, int outerHeight) {
 
 void GlView::DrawScatter() {
   onlyFirstFrame_ = false;
-  if (MakeCurrent()) glimbo::view::DrawScatter(store_);
+  if (MakeCurrentInViewport()) glimbo::view::DrawScatter(store_);
 }
 
 void GlView::DrawHistogram() {
   onlyFirstFrame_ = false;
-  if (MakeCurrent()) glimbo::view::DrawHistogram(store_);
+  if (MakeCurrentInViewport()) glimbo::view::DrawHistogram(store_);
 }
 
 void GlView::RedrawCurrentView() {
@@ -136,31 +138,33 @@ void GlView::RedrawCurrentView() {
     DrawScatter();
 }
 
+// The widget shows its frame buffer at its next paint; paintGL draws
+// nothing, so what the handlers drew is what appears.
 void GlView::Present() {
-  if (Bound()) Platform().SwapBuffers(DC);
+  if (Bound()) update();
 }
 
 void GlView::TurnOneStep() {
-  if (MakeCurrent()) glimbo::view::TurnOneStep();
+  if (MakeCurrentInViewport()) glimbo::view::TurnOneStep();
 }
 
 void GlView::ResetOrientation() {
-  if (MakeCurrent()) glimbo::view::ResetOrientation();
+  if (MakeCurrentInViewport()) glimbo::view::ResetOrientation();
 }
 
-int GlView::ModelViewStackDepth() { return MakeCurrent() ? glimbo::view::ModelViewStackDepth() : 0; }
+int GlView::ModelViewStackDepth() {
+  return MakeCurrentInViewport() ? glimbo::view::ModelViewStackDepth() : 0;
+}
 
+// The widget owns its surface and its context and destroys the context with
+// itself: the view makes no context current and stops using both.
 void GlView::FormClose() {
   if (RC != nullptr) {
-    Platform().MakeCurrent(DC, nullptr);
-    Platform().DeleteContext(RC);
+    DC->doneCurrent();
     RC = nullptr;
     creationPending_ = false;
   }
-  if (DC != nullptr) {
-    Platform().ReleaseDC(*this, DC);
-    DC = nullptr;
-  }
+  DC = nullptr;
 }
 
 }  // namespace glimbo::view

@@ -57,7 +57,8 @@ public:
   // the window manager's first decoration completed, with no orientation
   // saved: unlit as long as it is still the only frame.
   void CompleteStartUpViewport(int outerWidth, int outerHeight);
-  // Releases the context and the surface; later calls release nothing more.
+  // Stops using the context and the surface for good; later calls do
+  // nothing more.
   void FormClose();
 
   // Entries on GL's model-view stack; 0 while unbound.
@@ -75,13 +76,18 @@ protected:
 private:
   void FinishCreation();
   void TakeFirstFrame();
+  // The context current with the widget's frame buffer bound, while bound.
   bool MakeCurrent();
+  // The same, with the view's viewport, which Qt may have reset, put back.
+  bool MakeCurrentInViewport();
   void RestoreViewport();
   QSize OuterSize() const;
 
   const glimbo::stats::SampleStore& store_;
-  DeviceContext DC = nullptr;
-  RenderingContext RC = nullptr;
+  // The surface: this widget, while the view uses it.
+  QOpenGLWidget* DC = nullptr;
+  // The context the widget made, once the view has adopted it.
+  QOpenGLContext* RC = nullptr;
   bool hasPixelFormat_ = false;
   // The context exists but the clear colour, the first resize and the light
   // wait for the widget's frame buffer, which Qt makes after initializeGL.

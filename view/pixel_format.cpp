@@ -12,14 +12,13 @@ PixelFormatRequest ViewPixelFormat() {
   return request;
 }
 
-bool InitPixelFormat(DeviceContext dc, const ErrorBox& showError) {
+bool InitPixelFormat(QOpenGLWidget& surface, const ErrorBox& showError) {
   const PixelFormatRequest request = ViewPixelFormat();
-  const int format = Platform().ChoosePixelFormat(dc, request);
-  if (format == 0) {
+  if (!Platform().CanMakeContextFor(request)) {
     showError(kCannotChooseFormat, kErrorCaption);
     return false;
   }
-  if (!Platform().SetPixelFormat(dc, format, request)) {
+  if (!Platform().SetWidgetFormat(surface, request)) {
     showError(kCannotSetFormat, kErrorCaption);
     return false;
   }

@@ -6,6 +6,8 @@
 
 #include "view/surface_platform.h"
 
+class QOpenGLWidget;
+
 namespace glimbo::view {
 
 inline constexpr const char* kErrorCaption = "Ошибка!";
@@ -20,7 +22,8 @@ PixelFormatRequest ViewPixelFormat();
 // modal box with one OK button and no icon, which the window's layer shows.
 using ErrorBox = std::function<void(const char* text, const char* caption)>;
 
-// True when the format is set; false after the error box has been shown.
-bool InitPixelFormat(DeviceContext dc, const ErrorBox& showError);
+// True when the widget's surface has the format; false after the error box
+// has been shown.
+bool InitPixelFormat(QOpenGLWidget& surface, const ErrorBox& showError);
 
 }  // namespace glimbo::view

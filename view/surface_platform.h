@@ -1,8 +1,8 @@
-// The windowing operations the view needs, one entry each: take the client
-// area's surface, choose and set its pixel format, create, make current and
-// delete the rendering context, present a frame and give the surface back.
-// Qt's QOpenGLWidget gives the real surface and context; tests replace
-// single entries to make a step fail or to count calls.
+// The steps of giving the view its surface and context through Qt's OpenGL
+// widget that can fail, one entry each: the widget owns its surface and the
+// context it makes on first show, so taking, presenting and giving them
+// back need no step of their own. Tests replace single entries to make a
+// step fail.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@ class QOpenGLWidget;
 class QOpenGLContext;
 
 namespace glimbo::view {
-
-using DeviceContext = QOpenGLWidget*;      // null: none taken
-using RenderingContext = QOpenGLContext*;  // null: none made
 
 // What the view asks of the surface.
 struct PixelFormatRequest {
@@ -33,16 +30,17 @@ struct PixelFormatRequest {
 };
 
 struct SurfacePlatform {
-  DeviceContext (*GetDC)(QOpenGLWidget& window);
-  // The number of the best matching format, 0 when none matches.
-  int (*ChoosePixelFormat)(DeviceContext dc, const PixelFormatRequest& request);
-  bool (*SetPixelFormat)(DeviceContext dc, int format, const PixelFormatRequest& request);
-  RenderingContext (*CreateContext)(DeviceContext dc);
-  // With a null context, makes none current.
-  bool (*MakeCurrent)(DeviceContext dc, RenderingContext rc);
-  void (*SwapBuffers)(DeviceContext dc);
-  void (*DeleteContext)(RenderingContext rc);
-  void (*ReleaseDC)(QOpenGLWidget& window, DeviceContext dc);
+  // Whether this display can make a context for the request: an RGBA window
+  // surface for OpenGL, with an OpenGL driver for the display.
+  bool (*CanMakeContextFor)(const PixelFormatRequest& request);
+  // Gives the widget the request's format; false once the widget has made
+  // its context, which fixes the format.
+  bool (*SetWidgetFormat)(QOpenGLWidget& widget, const PixelFormatRequest& request);
+  // The valid context the widget made on first show, or null.
+  QOpenGLContext* (*WidgetContext)(QOpenGLWidget& widget);
+  // Makes the widget's context current and binds the widget's frame buffer;
+  // true when that context is current.
+  bool (*MakeWidgetCurrent)(QOpenGLWidget& widget);
 };
 
 // The operations in use; a test may replace entries and restore them with

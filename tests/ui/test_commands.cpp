@@ -19,7 +19,6 @@
 #include "message_box_answer.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
-#include "view/surface_platform.h"
 
 using glimbo::stats::Field;
 using glimbo::stats::List;
@@ -28,14 +27,13 @@ using glimbo::ui::TForm1;
 
 namespace {
 
-// A slow frame: presenting takes a while, as it does with many points. The
-// first present after a click is asked for clicks at the point through the
-// X server, so that the click waits in the queue while the frame is drawn.
-struct SlowFrames {
-  static inline void (*realPresent)(glimbo::view::DeviceContext) = nullptr;
+// A slow tick: it takes a while, as drawing many points does. The first
+// tick after a click is asked for clicks at the point through the X server,
+// so that the click waits in the queue while the tick runs.
+struct SlowTicks {
   static inline std::optional<QPoint> clickWhileDrawing;
 
-  static void Present(glimbo::view::DeviceContext dc) {
+  static void Tick() {
     if (clickWhileDrawing) {
       const QPoint at = *clickWhileDrawing;
       clickWhileDrawing.reset();
@@ -44,7 +42,6 @@ struct SlowFrames {
                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
     QThread::msleep(200);
-    realPresent(dc);
   }
 };
 
@@ -219,22 +216,23 @@ private slots:
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) QSKIP("needs xdotool");
     form_->BitBtn2->click();
     QStringList log;
-    connect(form_->Timer1, &QTimer::timeout, this, [&log] { log << "tick"; });
+    // After the window's own handler, within the same tick.
+    connect(form_->Timer1, &QTimer::timeout, this, [&log] {
+      log << "tick";
+      SlowTicks::Tick();
+    });
     connect(form_->Button1, &QPushButton::clicked, this, [&log] { log << "click"; });
-    SlowFrames::realPresent = glimbo::view::Platform().SwapBuffers;
-    glimbo::view::Platform().SwapBuffers = SlowFrames::Present;
     form_->BitBtn1->click();
     const QPoint reset = form_->Button1->mapToGlobal(form_->Button1->rect().center());
     for (int round = 0; round < 4; ++round) {
       QTRY_VERIFY(log.size() > 0 && log.last() == "tick");
       const qsizetype clickedIn = log.size();
-      SlowFrames::clickWhileDrawing = reset;  // during the next tick
+      SlowTicks::clickWhileDrawing = reset;  // during the next tick
       QTRY_VERIFY_WITH_TIMEOUT(log.size() >= clickedIn + 3, 10000);
       QCOMPARE(log.mid(clickedIn, 3), (QStringList{"tick", "click", "tick"}));
     }
     QVERIFY(form_->Timer1->isActive());
     form_->BitBtn1->click();
-    glimbo::view::RestoreDefaultPlatform();
   }
 
 private:

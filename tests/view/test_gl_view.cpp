@@ -43,28 +43,20 @@ bool AllAxesShow(const QImage& shot, const probe::Mat3& orientation, const probe
          AxisShows(shot, corner, {-50, -50, 50}, probe::kZAxis, orientation, outer, true);
 }
 
-struct PlatformLog {
-  std::vector<std::string> boxes;
-  int releasedSurfaces = 0;
-};
-PlatformLog platformLog;
+std::vector<std::string> boxes;
 
 void RecordBox(const char* text, const char* caption) {
-  platformLog.boxes.push_back(std::string(caption) + "|" + text);
+  boxes.push_back(std::string(caption) + "|" + text);
 }
-void CountRelease(QOpenGLWidget&, glimbo::view::DeviceContext) { ++platformLog.releasedSurfaces; }
-int NoFormat(glimbo::view::DeviceContext, const glimbo::view::PixelFormatRequest&) { return 0; }
-bool FormatRefused(glimbo::view::DeviceContext, int, const glimbo::view::PixelFormatRequest&) { return false; }
+bool NoContext(const glimbo::view::PixelFormatRequest&) { return false; }
+bool FormatRefused(QOpenGLWidget&, const glimbo::view::PixelFormatRequest&) { return false; }
 
 }  // namespace
 
 class GlViewTest : public QObject {
   Q_OBJECT
 private slots:
-  void init() {
-    platformLog = {};
-    glimbo::view::Platform().ReleaseDC = CountRelease;
-  }
+  void init() { boxes.clear(); }
   void cleanup() { glimbo::view::RestoreDefaultPlatform(); }
 
   void surfaceHasTheRequestedFormat() {
@@ -211,20 +203,19 @@ private slots:
     QTest::newRow("format refused") << false << QString("Ошибка!|Не могу установить формат пикселя");
   }
 
-  // The box is shown, the window opens with a black view, every command
-  // does nothing, and the surface is given back exactly once.
+  // The box is shown once, the window opens with a black view, and every
+  // command, closing twice included, does nothing.
   void pixelFormatFailure() {
     QFETCH(bool, chooseFails);
     QFETCH(QString, box);
     if (chooseFails)
-      glimbo::view::Platform().ChoosePixelFormat = NoFormat;
+      glimbo::view::Platform().CanMakeContextFor = NoContext;
     else
-      glimbo::view::Platform().SetPixelFormat = FormatRefused;
+      glimbo::view::Platform().SetWidgetFormat = FormatRefused;
     {
       ViewHost host(RecordBox);
-      QCOMPARE(platformLog.boxes.size(), size_t{1});
-      QCOMPARE(QString::fromStdString(platformLog.boxes[0]), box);
-      QCOMPARE(platformLog.releasedSurfaces, 1);
+      QCOMPARE(boxes.size(), size_t{1});
+      QCOMPARE(QString::fromStdString(boxes[0]), box);
       QVERIFY(host.ShowAndWait());
       QVERIFY(!host.view->Bound());
       host.store.Samples.Resize(3);
@@ -241,22 +232,22 @@ private slots:
       host.view->FormClose();
       host.view->FormClose();
     }
-    QCOMPARE(platformLog.releasedSurfaces, 1);
-    QCOMPARE(platformLog.boxes.size(), size_t{1});
+    QCOMPARE(boxes.size(), size_t{1});
   }
 
-  void closeReleasesOnceAndStopsDrawing() {
-    {
-      ViewHost host;
-      QVERIFY(host.ShowAndWait());
-      host.view->FormClose();
-      QVERIFY(!host.view->Bound());
-      QCOMPARE(platformLog.releasedSurfaces, 1);
-      host.view->RedrawCurrentView();
-      host.view->Present();
-      QCOMPARE(host.view->ModelViewStackDepth(), 0);
-    }
-    QCOMPARE(platformLog.releasedSurfaces, 1);
+  // After closing, nothing draws: the last frame stays on the screen.
+  void closeStopsDrawing() {
+    ViewHost host;
+    QVERIFY(host.ShowAndWait());
+    const QImage last = host.Shot();
+    host.view->FormClose();
+    QVERIFY(!host.view->Bound());
+    host.store.HistogramView = true;
+    host.view->RedrawCurrentView();
+    host.view->Present();
+    QCOMPARE(host.view->ModelViewStackDepth(), 0);
+    QCOMPARE(host.Shot(), last);
+    host.view->FormClose();
   }
 };
 
