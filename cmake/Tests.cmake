@@ -23,10 +23,10 @@
 #   scaled        run once more with QT_SCALE_FACTOR=2 (tests whose pixels
 #                 depend on the screen's scale);
 #   bare_display  run instead on an X server of their own without a window
-#                 manager (tests that need the frame to equal the client
+#                 manager (tests that need the outer size to equal the client
 #                 area), e.g.
 #                 set_tests_properties(<test> PROPERTIES LABELS bare_display)
-#   wayland, wayland_qt_frame  run instead under a headless Wayland
+#   wayland, wayland_qt_decoration  run instead under a headless Wayland
 #                 compositor (tests/ui/CMakeLists.txt says which).
 # These are added next to the layer's label, never instead of it.
 set(GLIMBO_TEST_LAYERS stats cli app view ui export package)

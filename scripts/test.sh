@@ -5,7 +5,7 @@
 # scaled to 200 %; the tests labelled "bare_display" on an X server of their
 # own without a window manager; the tests labelled "wayland" on a headless
 # sway compositor through Qt's wayland platform (scripts/with-sway.sh), and
-# "wayland_qt_frame" on a headless weston, where Qt draws the title bars; then
+# "wayland_qt_decoration" on a headless weston, where Qt draws the title bars; then
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, and last the Debian package
 # (scripts/check-package.sh), here and on a minimal system of this release
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-# Large enough for the main window at scale 2 (1564 x 1110 and its frame).
+# Large enough for the main window at scale 2 (1564 x 1110 and its decoration).
 screen="-screen 0 1920x1400x24"
 
 bash scripts/build.sh build
@@ -24,7 +24,7 @@ bash scripts/build.sh build
   QT_SCALE_FACTOR=2 ctest --output-on-failure -L scaled')
 (cd build && xvfb-run -a -s "$screen" ctest --output-on-failure -L bare_display)
 (cd build && ../scripts/with-sway.sh ctest --output-on-failure -L '^wayland$')
-(cd build && ../scripts/with-weston.sh ctest --output-on-failure -L wayland_qt_frame)
+(cd build && ../scripts/with-weston.sh ctest --output-on-failure -L wayland_qt_decoration)
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

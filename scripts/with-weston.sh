@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command on a Wayland desktop whose compositor draws no window
-# frames, so Qt draws its own title bars (as on GNOME): a headless weston
+# decorations, so Qt draws its own title bars (as on GNOME): a headless weston
 # with software rendering and one 1920 x 1400 output, and Qt's wayland
 # platform. weston has no seat there, so no window is ever activated.
 # weston is stopped afterwards; the command's exit code is this script's.

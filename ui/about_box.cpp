@@ -14,7 +14,7 @@
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
 #include "ui/centring.h"
-#include "ui/window_frame.h"
+#include "ui/window_decoration.h"
 
 namespace glimbo::ui {
 
@@ -55,7 +55,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("О программе"));
   setModal(false);
   setFixedSize(418, 289);
-  KeepCloseBoxOnlyFrame(*this);
+  KeepCloseBoxOnlyDecoration(*this);
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
   // Only the window's own colour is black; the memo and the button keep
   // their usual colours because they draw with other roles.
@@ -133,9 +133,9 @@ void TAboutBox::ShowAbout() {
 
 void TAboutBox::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  // The window manager's frame has just arrived: centred again with it.
-  if (shownBefore_ && !centredInFrame_ && frameGeometry().size() != size()) {
-    centredInFrame_ = true;
+  // The window manager's decoration has just arrived: centred again with it.
+  if (shownBefore_ && !centredInDecoration_ && frameGeometry().size() != size()) {
+    centredInDecoration_ = true;
     CentreOnScreen(*this);
   }
 }

@@ -45,7 +45,7 @@ private:
   void BuildButton();
 
   bool shownBefore_ = false;
-  bool centredInFrame_ = false;
+  bool centredInDecoration_ = false;
 };
 
 // The one about window, created hidden at start-up.

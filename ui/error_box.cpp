@@ -4,7 +4,7 @@
 #include <new>
 
 #include "stats/errors.h"
-#include "ui/window_frame.h"
+#include "ui/window_decoration.h"
 
 namespace glimbo::ui {
 

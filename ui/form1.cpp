@@ -1,4 +1,4 @@
-// The main window's frame, its event table, tab order and keyboard.
+// The main window's set-up, its event table, tab order and keyboard.
 #include "ui/form1.h"
 
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 #include "ui/error_box.h"
 #include "ui/message_timer.h"
 #include "view/gl_view.h"
-#include "ui/window_frame.h"
+#include "ui/window_decoration.h"
 
 namespace glimbo::ui {
 
@@ -73,7 +73,7 @@ void TForm1::SetUpWindow() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  KeepCloseBoxOnlyFrame(*this);
+  KeepCloseBoxOnlyDecoration(*this);
   setFont(WindowFont());
   CentreOnScreen(*this);
 }
@@ -118,9 +118,9 @@ void TForm1::KeepViewVisibleOnShallowScreen() {
 
 void TForm1::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The window manager's frame has just arrived: centred again with it.
-  if (!centredInFrame_ && frameGeometry().size() != size()) {
-    centredInFrame_ = true;
+  // The window manager's decoration has just arrived: centred again with it.
+  if (!centredInDecoration_ && frameGeometry().size() != size()) {
+    centredInDecoration_ = true;
     CentreOnScreen(*this);
   }
 }

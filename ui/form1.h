@@ -136,7 +136,7 @@ private:
   // Made at the first screenshot unless a test has set one.
   std::shared_ptr<glimbo::exporting::FileChooser> SavePictureDialog1;
   QString pictureFileName_ = glimbo::exporting::kInitialPictureName;
-  bool centredInFrame_ = false;
+  bool centredInDecoration_ = false;
 
   friend void BuildForm1Layout(TForm1& form);
 };

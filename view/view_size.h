@@ -1,5 +1,5 @@
 // The size of the view: it fills the main window's client area, which the
-// window keeps fixed. Without a window manager's frame it is the window's
+// window keeps fixed. Without a window manager's decoration it is the window's
 // outer size as well.
 #pragma once
 

@@ -14,7 +14,7 @@ struct Viewport {
   friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
-// The viewport of a window of the given outer size (frame and caption
+// The viewport of a window of the given outer size (decoration and caption
 // included, in window pixels): 10 pixels in from the lower-left corner of
 // the client area, the outer size less 300 by 50. pixelRatio is the frame
 // buffer's device pixels per window pixel (2 on a screen scaled to 200 %),

@@ -7,10 +7,10 @@ add_test(NAME ui.form1_layout COMMAND test_form1_layout)
 add_test(NAME ui.form1_behaviour COMMAND test_form1_behaviour)
 add_test(NAME ui.form1_exit COMMAND test_form1_exit)
 
-# The frames the windows declare to the window manager.
-add_executable(test_desktop_frames test_desktop_frames.cpp)
-target_link_libraries(test_desktop_frames PRIVATE glimbo_startup Qt6::Test)
-add_test(NAME ui.desktop_frames COMMAND test_desktop_frames)
+# The decorations the windows declare to the window manager.
+add_executable(test_desktop_decorations test_desktop_decorations.cpp)
+target_link_libraries(test_desktop_decorations PRIVATE glimbo_startup Qt6::Test)
+add_test(NAME ui.desktop_decorations COMMAND test_desktop_decorations)
 
 # A whole run of the real program writes nothing but the screenshot.
 add_test(NAME ui.run_leaves_only_the_screenshot

@@ -1,4 +1,4 @@
-// The about window: its frame and flags, its text, and how it shows, hides
+// The about window: its decoration and flags, its text, and how it shows, hides
 // and keeps its place. Run under Xvfb. With GLIMBO_SCREENSHOT_DIR set, the
 // shown window is also saved there as about.png.
 #include <QFont>
@@ -109,9 +109,9 @@ private slots:
 
   void firstShowingCentresLaterOnesKeepPlaceAndScroll() {
     ShowAndWait();
-    // The outer window, frame included, is centred once the window manager
-    // has framed it.
-    QVERIFY(desktop::WaitUntilFramed(*box_));
+    // The outer window, decoration included, is centred once the window
+    // manager has decorated it.
+    QVERIFY(desktop::WaitUntilDecorated(*box_));
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     QTRY_VERIFY(qAbs(box_->frameGeometry().center().x() - desktop.center().x()) <= 1);
     QTRY_VERIFY(qAbs(box_->frameGeometry().center().y() - desktop.center().y()) <= 1);

@@ -45,7 +45,7 @@ struct SlowTicks {
   }
 };
 
-probe::Frame Outer(const TForm1& form) {
+probe::WindowGeometry Outer(const TForm1& form) {
   return {form.frameGeometry().size(), form.height(), form.devicePixelRatioF()};
 }
 
@@ -96,9 +96,9 @@ private slots:
     form_->SetDecimalSeparator(",");
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
-    // The view takes the frame that the window manager gives the window
+    // The view takes the decoration that the window manager gives the window
     // after it shows; on a busy machine that can come late.
-    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QVERIFY(desktop::WaitUntilDecorated(*form_));
     QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
     QVERIFY(form_->View()->Bound());

@@ -1,4 +1,4 @@
-// The main window as the user first sees it: frame, every control's place,
+// The main window as the user first sees it: decoration, every control's place,
 // caption and font, colours, hints, tab order and the start-up state.
 #include <QAccessible>
 #include <QComboBox>
@@ -134,7 +134,7 @@ private slots:
   void initTestCase();
   void cleanupTestCase();
   void saveScreenshot();
-  void windowFrame();
+  void windowDecoration();
   void windowIsCentred();
   void viewFillsClientArea();
   void panels_data();
@@ -167,7 +167,7 @@ void Form1Layout::initTestCase() {
 
 void Form1Layout::cleanupTestCase() { glimbo::app::DestroyWindows(); }
 
-void Form1Layout::windowFrame() {
+void Form1Layout::windowDecoration() {
   QCOMPARE(form_->size(), QSize(782, 555));
   QCOMPARE(form_->minimumSize(), QSize(782, 555));
   QCOMPARE(form_->maximumSize(), QSize(782, 555));
@@ -184,9 +184,9 @@ void Form1Layout::windowFrame() {
   QCOMPARE(form_->size(), QSize(782, 555));
 }
 
-// The outer window, frame included, once the window manager has framed it.
+// The outer window, decoration included, once the window manager has decorated it.
 void Form1Layout::windowIsCentred() {
-  QVERIFY(desktop::WaitUntilFramed(*form_));
+  QVERIFY(desktop::WaitUntilDecorated(*form_));
   const QRect desktop = form_->screen()->availableGeometry();
   QPoint offset;
   const bool centred = QTest::qWaitFor([&] {

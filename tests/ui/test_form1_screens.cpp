@@ -32,9 +32,9 @@ QImage OnScreen(const TForm1& form) {
 }
 
 // Pixels of the viewport that are not black.
-int LitPixels(const QImage& shot, const probe::Frame& frame) {
-  const QPoint lowLeft = probe::PixelOf({-100, -100, 0}, probe::Identity(), frame);
-  const QPoint upRight = probe::PixelOf({100, 100, 0}, probe::Identity(), frame);
+int LitPixels(const QImage& shot, const probe::WindowGeometry& geometry) {
+  const QPoint lowLeft = probe::PixelOf({-100, -100, 0}, probe::Identity(), geometry);
+  const QPoint upRight = probe::PixelOf({100, 100, 0}, probe::Identity(), geometry);
   int lit = 0;
   for (int y = upRight.y() + 1; y < lowLeft.y(); ++y)
     for (int x = lowLeft.x() + 1; x < upRight.x(); ++x) lit += !probe::IsBlack(shot.pixelColor(x, y));
@@ -65,7 +65,7 @@ private slots:
     form->SetDecimalSeparator(",");  // as the panel's defaults are written
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QVERIFY(desktop::WaitUntilFramed(*form));
+    QVERIFY(desktop::WaitUntilDecorated(*form));
     // The panel and the commands work; the area of the view stays black.
     form->BitBtn2->click();
     QVERIFY(!form->Edit4->text().isEmpty());
@@ -89,18 +89,18 @@ private slots:
     form->SetDecimalSeparator(",");  // as the panel's defaults are written
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QVERIFY(desktop::WaitUntilFramed(*form));
+    QVERIFY(desktop::WaitUntilDecorated(*form));
     QVERIFY(form->View() != nullptr);
     QTRY_COMPARE(form->View()->ViewedOuterSize(), form->frameGeometry().size());
-    const probe::Frame frame{form->frameGeometry().size(), form->height(), 1};
+    const probe::WindowGeometry geometry{form->frameGeometry().size(), form->height(), 1};
 
     const QImage start = OnScreen(*form);
-    const QPoint xAxis = probe::PixelOf({0, -50, -50}, probe::Identity(), frame);
+    const QPoint xAxis = probe::PixelOf({0, -50, -50}, probe::Identity(), geometry);
     QVERIFY2(probe::AnyAround(start, xAxis, 2, [](QColor c) { return !probe::IsBlack(c); }),
              qPrintable(QStringLiteral("the screen has %1 bits per pixel")
                             .arg(QGuiApplication::primaryScreen()->depth())));
     form->BitBtn2->click();
-    QVERIFY(LitPixels(OnScreen(*form), frame) > LitPixels(start, frame) + 100);
+    QVERIFY(LitPixels(OnScreen(*form), geometry) > LitPixels(start, geometry) + 100);
   }
 };
 

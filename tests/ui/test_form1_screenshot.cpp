@@ -44,7 +44,7 @@ private slots:
     form_->SetSavePictureDialog(chooser_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_));
-    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QVERIFY(desktop::WaitUntilDecorated(*form_));
   }
 
   void cleanup() {

@@ -46,7 +46,7 @@ private slots:
     // which a Wayland compositor makes it some time after it shows.
     QVERIFY(QTest::qWaitForWindowActive(form_));
     QTRY_VERIFY(form_->Edit1->hasFocus());
-    QVERIFY(desktop::WaitUntilFramed(*form_));
+    QVERIFY(desktop::WaitUntilDecorated(*form_));
     QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
   }
@@ -82,9 +82,9 @@ private slots:
     const QImage shot = Shot();
     const double ratio = form_->devicePixelRatioF();
     QCOMPARE(shot.size(), QSize(Device(form_->width(), ratio), Device(form_->height(), ratio)));
-    const probe::Frame frame{form_->frameGeometry().size(), form_->height(), ratio};
-    const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), frame),
-                     probe::PixelOf({50, -50, 0}, probe::Identity(), frame));
+    const probe::WindowGeometry geometry{form_->frameGeometry().size(), form_->height(), ratio};
+    const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), geometry),
+                     probe::PixelOf({50, -50, 0}, probe::Identity(), geometry));
     int quarters[2][2] = {};
     int outside = 0;
     for (int y = 0; y < shot.height(); ++y)

@@ -1,5 +1,5 @@
 // What the tests know of the desktop they run on: whether a window manager
-// manages the X server's screen, waiting until it has framed a window, and
+// manages the X server's screen, waiting until it has decorated a window, and
 // on a Wayland desktop run by sway (scripts/with-sway.sh) what sway shows.
 #pragma once
 
@@ -22,9 +22,9 @@ inline bool WindowManagerRunning() {
   return running;
 }
 
-// A window manager frames a window some time after it first shows; on a
-// bare X server there is no frame to wait for.
-inline bool WaitUntilFramed(const QWidget& window) {
+// A window manager decorates a window some time after it first shows; on a
+// bare X server there is no decoration to wait for.
+inline bool WaitUntilDecorated(const QWidget& window) {
   if (!WindowManagerRunning()) return true;
   return QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); }, 5000);
 }

@@ -51,12 +51,12 @@ inline Mat3 AfterSteps(int steps) {
 }
 
 // What places the view's frame in the window's picture: the window's outer
-// size (frame and caption included), its client height, and the device
-// pixels per window pixel. Without a window manager the outer size is the
-// client size.
-struct Frame {
-  Frame(QSize outerSize) : outer(outerSize), clientHeight(outerSize.height()) {}
-  Frame(QSize outerSize, int client, double pixelRatio)
+// size (the window manager's decoration included), its client height, and
+// the device pixels per window pixel. Without a window manager the outer
+// size is the client size.
+struct WindowGeometry {
+  WindowGeometry(QSize outerSize) : outer(outerSize), clientHeight(outerSize.height()) {}
+  WindowGeometry(QSize outerSize, int client, double pixelRatio)
       : outer(outerSize), clientHeight(client), ratio(pixelRatio) {}
   QSize outer;
   int clientHeight;
@@ -67,12 +67,12 @@ struct Frame {
 // which a scene point lands: viewport 10 pixels in from the lower left of
 // the client area, outer size less 300 by 50, x and y in [-100, 100] across
 // it.
-inline QPoint PixelOf(const Vec3& scene, const Mat3& orientation, const Frame& frame) {
+inline QPoint PixelOf(const Vec3& scene, const Mat3& orientation, const WindowGeometry& window) {
   const Vec3 eye = Apply(orientation, scene);
-  const double width = frame.outer.width() - 300, height = frame.outer.height() - 50;
-  const double glX = frame.ratio * (10 + (eye[0] / 100 + 1) * width / 2);
-  const double glY = frame.ratio * (10 + (eye[1] / 100 + 1) * height / 2);
-  const int pictureHeight = int(std::lround(frame.clientHeight * frame.ratio));
+  const double width = window.outer.width() - 300, height = window.outer.height() - 50;
+  const double glX = window.ratio * (10 + (eye[0] / 100 + 1) * width / 2);
+  const double glY = window.ratio * (10 + (eye[1] / 100 + 1) * height / 2);
+  const int pictureHeight = int(std::lround(window.clientHeight * window.ratio));
   return QPoint(int(std::floor(glX)), pictureHeight - 1 - int(std::floor(glY)));
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // The axes, cube edges and points of an orientation show at their places.
 bool AxisShows(const QImage& shot, const Vec3& from, const Vec3& to, const Vec3& colour,
-               const probe::Mat3& orientation, const probe::Frame& outer, bool lit) {
+               const probe::Mat3& orientation, const probe::WindowGeometry& outer, bool lit) {
   for (double t : {0.25, 0.5, 0.75}) {
     const Vec3 p = {from[0] + t * (to[0] - from[0]), from[1] + t * (to[1] - from[1]),
                     from[2] + t * (to[2] - from[2])};
@@ -36,7 +36,7 @@ bool AxisShows(const QImage& shot, const Vec3& from, const Vec3& to, const Vec3&
   return true;
 }
 
-bool AllAxesShow(const QImage& shot, const probe::Mat3& orientation, const probe::Frame& outer) {
+bool AllAxesShow(const QImage& shot, const probe::Mat3& orientation, const probe::WindowGeometry& outer) {
   const Vec3 corner = {-50, -50, -50};
   return AxisShows(shot, corner, {50, -50, -50}, probe::kXAxis, orientation, outer, true) &&
          AxisShows(shot, corner, {-50, 50, -50}, probe::kYAxis, orientation, outer, true) &&

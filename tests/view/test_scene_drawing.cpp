@@ -31,7 +31,7 @@ struct LitHost : ViewHost {
   bool ok = false;
 };
 
-bool XAxisShows(const QImage& shot, const probe::Frame& outer) {
+bool XAxisShows(const QImage& shot, const probe::WindowGeometry& outer) {
   const QPoint at = probe::PixelOf({0, -50, -50}, probe::Identity(), outer);
   return probe::AnyAround(shot, at, 2, [](QColor c) { return probe::IsLit(c, probe::kXAxis); });
 }
@@ -71,7 +71,7 @@ private slots:
     glimbo::stats::PanelModel panel(",");
     glimbo::stats::ComputeScatter(panel, host.store);
     const QImage shot = LitFrame(host);
-    const probe::Frame outer = host.Outer();
+    const probe::WindowGeometry outer = host.Outer();
     const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), outer),
                      probe::PixelOf({50, -50, 0}, probe::Identity(), outer));
     QVERIFY2(CountPixels(shot, cube, probe::kPoint, true) > 500, "too few points in the cube");
@@ -92,7 +92,7 @@ private slots:
     s.DrawCount = 2;
     s.HistogramView = true;
     const QImage shot = LitFrame(host);
-    const probe::Frame outer = host.Outer();
+    const probe::WindowGeometry outer = host.Outer();
     const probe::Mat3 start = probe::Identity();
     const float filledTop[3] = {40, 0, 20}, wireTop[3] = {45, 10, 30};
     for (int i = 0; i < 3; ++i) {

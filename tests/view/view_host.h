@@ -32,7 +32,7 @@ public:
   // Shows the window and lets the view make its first frame.
   bool ShowAndWait() {
     show();
-    if (!QTest::qWaitForWindowExposed(this) || !desktop::WaitUntilFramed(*this)) return false;
+    if (!QTest::qWaitForWindowExposed(this) || !desktop::WaitUntilDecorated(*this)) return false;
     if (!QTest::qWaitFor([this] { return view->ViewedOuterSize() == OuterSize() || !view->Bound(); }, 5000))
       return false;
     Settle();
@@ -55,7 +55,7 @@ public:
 
   // Two border columns and a title bar.
   QSize OuterSize() const { return size() + QSize(2, 24); }
-  probe::Frame Outer() const { return {OuterSize(), height(), devicePixelRatioF()}; }
+  probe::WindowGeometry Outer() const { return {OuterSize(), height(), devicePixelRatioF()}; }
 
   glimbo::stats::SampleStore store;
   glimbo::view::GlView* view = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/window_frame.h"
+#include "ui/window_decoration.h"
 
 #include <array>
 #include <cstdint>
@@ -58,9 +58,9 @@ void DeclareCloseBoxOnly(QWidget& window) {
 // Qt declares its own hints when it makes the native window and again when
 // the window's flags change; the show that follows puts these back before
 // the window manager maps the window.
-class CloseBoxOnlyFrame : public QObject {
+class CloseBoxOnlyDecoration : public QObject {
 public:
-  explicit CloseBoxOnlyFrame(QWidget& window) : QObject(&window) {}
+  explicit CloseBoxOnlyDecoration(QWidget& window) : QObject(&window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == parent() && event->type() == QEvent::Show)
@@ -71,8 +71,8 @@ public:
 
 }  // namespace
 
-void KeepCloseBoxOnlyFrame(QWidget& window) {
-  window.installEventFilter(new CloseBoxOnlyFrame(window));
+void KeepCloseBoxOnlyDecoration(QWidget& window) {
+  window.installEventFilter(new CloseBoxOnlyDecoration(window));
 }
 
 int WidthForCaption(const QString& caption) {
@@ -85,7 +85,7 @@ int WidthForCaption(const QString& caption) {
 CaptionedMessageBox::CaptionedMessageBox(Icon icon, const QString& caption, const QString& text,
                                          StandardButtons buttons)
     : QMessageBox(icon, caption, text, buttons) {
-  KeepCloseBoxOnlyFrame(*this);
+  KeepCloseBoxOnlyDecoration(*this);
 }
 
 // The box fixes its own size as it shows, from its text and a guess at the

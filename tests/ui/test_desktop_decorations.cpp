@@ -1,4 +1,4 @@
-// The program's windows as a window manager sees them: the frame each one
+// The program's windows as a window manager sees them: the decoration each one
 // declares, the about window brought back from the task bar, and message
 // boxes wide enough for their captions. Meant for a desktop with a window
 // manager (openbox); the declarations are read from the X server.
@@ -26,7 +26,7 @@ namespace {
 // resize handles, no window menu, no minimise or maximise box.
 const QString kCloseBoxOnly = QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0xa, 0x0, 0x0");
 
-struct FrameSeen {
+struct DecorationSeen {
   QString hints;
   QString allowedActions;
   int width = 0;
@@ -34,9 +34,9 @@ struct FrameSeen {
   QString caption;
 };
 
-FrameSeen SeeFrame(QWidget& window) {
-  desktop::WaitUntilFramed(window);
-  FrameSeen seen;
+DecorationSeen SeeDecoration(QWidget& window) {
+  desktop::WaitUntilDecorated(window);
+  DecorationSeen seen;
   seen.hints = desktop::WindowProperty(window, "_MOTIF_WM_HINTS");
   seen.allowedActions = desktop::WindowProperty(window, "_NET_WM_ALLOWED_ACTIONS");
   seen.width = window.width();
@@ -45,15 +45,15 @@ FrameSeen SeeFrame(QWidget& window) {
   return seen;
 }
 
-// Sees the next modal message box's frame, then answers it with OK.
-void SeeNextMessageBox(FrameSeen& seen) {
+// Sees the next modal message box's decoration, then answers it with OK.
+void SeeNextMessageBox(DecorationSeen& seen) {
   auto* poll = new QTimer;
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     poll->stop();
-    seen = SeeFrame(*box);
+    seen = SeeDecoration(*box);
     box->button(QMessageBox::Ok)->click();
     poll->deleteLater();
   });
@@ -63,14 +63,14 @@ void SeeNextMessageBox(FrameSeen& seen) {
 // The width a title bar needs for the whole caption in the desktop's title
 // font (openbox's is a bold 8-point sans), beside the icon and the boxes
 // the window manager draws, each as wide as the title bar is high.
-int CaptionNeeds(const FrameSeen& seen) {
+int CaptionNeeds(const DecorationSeen& seen) {
   QFont title(QStringLiteral("Sans"), 8, QFont::Bold);
   return QFontMetrics(title).horizontalAdvance(seen.caption) + 5 * seen.titleHeight;
 }
 
 }  // namespace
 
-class DesktopFrames : public QObject {
+class DesktopDecorations : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase() { glimbo::app::PrepareApplication(*qApp); }
@@ -84,7 +84,7 @@ private slots:
   void cleanup() { glimbo::app::DestroyWindows(); }
 
   void mainWindowOffersOnlyClosing() {
-    const FrameSeen seen = SeeFrame(*form_);
+    const DecorationSeen seen = SeeDecoration(*form_);
     QCOMPARE(seen.hints, kCloseBoxOnly);
     QCOMPARE(form_->size(), QSize(782, 555));
     if (!desktop::WindowManagerRunning()) return;
@@ -96,7 +96,7 @@ private slots:
   void aboutWindowOffersOnlyClosing() {
     AboutBox->ShowAbout();
     QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
-    const FrameSeen seen = SeeFrame(*AboutBox);
+    const DecorationSeen seen = SeeDecoration(*AboutBox);
     QCOMPARE(seen.hints, kCloseBoxOnly);
     QCOMPARE(AboutBox->size(), QSize(418, 289));
     if (!desktop::WindowManagerRunning()) return;
@@ -105,7 +105,7 @@ private slots:
   }
 
   void errorBoxOffersOnlyClosingAndShowsItsCaption() {
-    FrameSeen seen;
+    DecorationSeen seen;
     SeeNextMessageBox(seen);
     glimbo::ui::RunHandler([] { throw std::runtime_error("Range check error"); });
     QCOMPARE(seen.caption, QStringLiteral("OpenGL Glimbo"));
@@ -116,7 +116,7 @@ private slots:
   }
 
   void pixelFormatBoxOffersOnlyClosingAndShowsItsCaption() {
-    FrameSeen seen;
+    DecorationSeen seen;
     SeeNextMessageBox(seen);
     glimbo::ui::ShowPlainBox("Не могу выбрать формат пискеля", "Ошибка!");
     QCOMPARE(seen.caption, QStringLiteral("Ошибка!"));
@@ -126,12 +126,12 @@ private slots:
              qPrintable(QStringLiteral("%1 < %2").arg(seen.width).arg(CaptionNeeds(seen))));
   }
 
-  // Minimised from its frame, the about window comes back where it was when
+  // Minimised from its decoration, the about window comes back where it was when
   // its button is pressed again.
   void aboutButtonRestoresTheMinimisedWindow() {
     form_->SpeedButton1->click();
     QVERIFY(QTest::qWaitForWindowExposed(AboutBox));
-    QVERIFY(desktop::WaitUntilFramed(*AboutBox));
+    QVERIFY(desktop::WaitUntilDecorated(*AboutBox));
     const QPoint place = AboutBox->pos();
     AboutBox->showMinimized();
     QTRY_VERIFY(AboutBox->isMinimized());
@@ -148,17 +148,17 @@ private slots:
   }
 
   // The scene is laid out for the outer size an X window manager reports,
-  // its frame included; on Wayland for the client area alone, whether the
-  // compositor draws the frame or Qt draws its own title bar.
-  void sceneIsLaidOutForTheFrameTheDesktopReports() {
-    QVERIFY(desktop::WaitUntilFramed(*form_));
+  // its decoration included; on Wayland for the client area alone, whether the
+  // compositor draws the decoration or Qt draws its own title bar.
+  void sceneIsLaidOutForTheDecorationTheDesktopReports() {
+    QVERIFY(desktop::WaitUntilDecorated(*form_));
     glimbo::view::GlView* view = form_->View();
     const double ratio = view->devicePixelRatioF();
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
       QTRY_COMPARE(view->ViewedOuterSize(), form_->frameGeometry().size());
       return;
     }
-    QTest::qWait(100);  // a frame drawn by Qt arrives with the first configure
+    QTest::qWait(100);  // a decoration drawn by Qt arrives with the first configure
     QCOMPARE(view->ViewedOuterSize(), QSize(782, 555));
     QCOMPARE(view->CurrentViewport(),
              (glimbo::view::Viewport{int(10 * ratio), int(10 * ratio), int(482 * ratio), int(505 * ratio)}));
@@ -186,5 +186,5 @@ private:
   TForm1* form_ = nullptr;
 };
 
-QTEST_MAIN(DesktopFrames)
-#include "test_desktop_frames.moc"
+QTEST_MAIN(DesktopDecorations)
+#include "test_desktop_decorations.moc"
