@@ -5,39 +5,19 @@
 # platform. weston has no seat there, so no window is ever activated.
 # weston is stopped afterwards; the command's exit code is this script's.
 set -euo pipefail
+. "$(dirname "$0")/desktop-lib.sh"
 
 runtime="$(mktemp -d /tmp/glimbo-weston.XXXXXX)"
 chmod 700 "$runtime"
-weston_pid=""
-stop_weston() {
-  if [ -n "$weston_pid" ]; then
-    kill "$weston_pid" 2>/dev/null || true
-    wait "$weston_pid" 2>/dev/null || true
-  fi
-  rm -rf "$runtime"
-}
-trap stop_weston EXIT
+desktop_folder="$runtime"
 
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
   weston --backend=headless-backend.so --use-pixman --socket=wayland-glimbo \
   --width=1920 --height=1400 --idle-time=0 >"$runtime/weston.out" 2>&1 &
-weston_pid=$!
+desktop_pid=$!
 
-for _ in $(seq 100); do
-  [ -S "$runtime/wayland-glimbo" ] && break
-  if ! kill -0 "$weston_pid" 2>/dev/null; then
-    echo "weston did not start:" >&2
-    cat "$runtime/weston.out" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if [ ! -S "$runtime/wayland-glimbo" ]; then
-  echo "weston did not come up within 10 s" >&2
-  exit 1
-fi
+listens() { [ -S "$runtime/wayland-glimbo" ]; }
+wait_for_desktop weston "$runtime/weston.out" listens
 
-status=0
-env -u DISPLAY -u SWAYSOCK WAYLAND_DISPLAY="$runtime/wayland-glimbo" QT_QPA_PLATFORM=wayland \
-  "$@" || status=$?
-exit "$status"
+run_on_desktop env -u DISPLAY -u SWAYSOCK WAYLAND_DISPLAY="$runtime/wayland-glimbo" \
+  QT_QPA_PLATFORM=wayland "$@"

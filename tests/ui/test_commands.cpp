@@ -12,13 +12,9 @@
 #include <QTimer>
 #include <optional>
 
-#include "../view/desktop.h"
-#include "../view/scene_probe.h"
-#include "app/startup.h"
-#include "ui/bevel_panel.h"
+#include "decorated_window.h"
 #include "message_box_answer.h"
-#include "ui/form1.h"
-#include "view/gl_view.h"
+#include "ui/bevel_panel.h"
 
 using glimbo::stats::Field;
 using glimbo::stats::List;
@@ -45,10 +41,6 @@ struct SlowTicks {
   }
 };
 
-probe::WindowGeometry Outer(const TForm1& form) {
-  return {form.frameGeometry().size(), form.height(), form.devicePixelRatioF()};
-}
-
 // Lit pixels of a base colour inside and outside the area, counting only
 // the view's free part, not the panels over it.
 struct PixelCount {
@@ -58,25 +50,22 @@ struct PixelCount {
 
 PixelCount CountLit(const TForm1& form, const QImage& shot, const QRect& area,
                     const probe::Vec3& base) {
-  const QSize outer = Outer(form).outer;
+  const QSize outer = decorated::Geometry(form).outer;
   const QRect viewport(10, form.height() - (outer.height() - 50) - 10, outer.width() - 300,
                        outer.height() - 50);
   PixelCount count;
-  for (int y = viewport.top(); y <= viewport.bottom(); ++y)
-    for (int x = viewport.left(); x <= viewport.right(); ++x) {
-      const QPoint p(x, y);
-      if (form.Panel1->geometry().contains(p) || form.Panel2->geometry().contains(p) ||
-          form.Panel3->geometry().contains(p))
-        continue;
-      if (!probe::IsLit(shot.pixelColor(p), base)) continue;
-      ++(area.contains(p) ? count.inside : count.outside);
-    }
+  probe::ForEachLit(shot, viewport, base, [&](QPoint p) {
+    if (form.Panel1->geometry().contains(p) || form.Panel2->geometry().contains(p) ||
+        form.Panel3->geometry().contains(p))
+      return;
+    ++(area.contains(p) ? count.inside : count.outside);
+  });
   return count;
 }
 
 QRect ProjectedCube(const TForm1& form) {
-  return QRect(probe::PixelOf({-50, 50, 0}, probe::Identity(), Outer(form)),
-               probe::PixelOf({50, -50, 0}, probe::Identity(), Outer(form)));
+  return QRect(probe::PixelOf({-50, 50, 0}, probe::Identity(), decorated::Geometry(form)),
+               probe::PixelOf({50, -50, 0}, probe::Identity(), decorated::Geometry(form)));
 }
 
 }  // namespace
@@ -84,23 +73,10 @@ QRect ProjectedCube(const TForm1& form) {
 class CommandsTest : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() {
-    glimbo::app::PrepareApplication(*qApp);
-    // The window is active under a window manager: a blinking caret in the
-    // focused field would make two pictures of the same frame differ.
-    QApplication::setCursorFlashTime(0);
-  }
+  void initTestCase() { decorated::PrepareApplication(); }
 
   void init() {
-    form_ = glimbo::app::CreateWindows();
-    form_->SetDecimalSeparator(",");
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
-    // The view takes the decoration that the window manager gives the window
-    // after it shows; on a busy machine that can come late.
-    QVERIFY(desktop::WaitUntilDecorated(*form_));
-    QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
-    QTest::qWait(30);
+    QVERIFY(decorated::ShowMainWindow(form_));
     QVERIFY(form_->View()->Bound());
   }
 
@@ -121,8 +97,8 @@ private slots:
     QCOMPARE(form_->Store().DrawCount, 29u);
     const QImage shot = Shot();
     // Bars stand on the floor, -74 to 74 across: over the cube's floor row.
-    const QRect chart(probe::PixelOf({-75, 100, 0}, probe::Identity(), Outer(*form_)),
-                      probe::PixelOf({75, -50, 0}, probe::Identity(), Outer(*form_)));
+    const QRect chart(probe::PixelOf({-75, 100, 0}, probe::Identity(), decorated::Geometry(*form_)),
+                      probe::PixelOf({75, -50, 0}, probe::Identity(), decorated::Geometry(*form_)));
     const PixelCount filled = CountLit(*form_, shot, chart, probe::kFilledBar);
     QVERIFY2(filled.inside > 1000, qPrintable(QString::number(filled.inside)));
     QCOMPARE(filled.outside, 0);
@@ -236,10 +212,7 @@ private slots:
   }
 
 private:
-  QImage Shot() {
-    QTest::qWait(30);
-    return form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
+  QImage Shot() { return decorated::Shot(*form_); }
 
   TForm1* form_ = nullptr;
 };

@@ -11,13 +11,9 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "../view/desktop.h"
-#include "../view/scene_probe.h"
-#include "app/startup.h"
-#include "ui/bevel_panel.h"
+#include "decorated_window.h"
 #include "scripted_chooser.h"
-#include "ui/form1.h"
-#include "view/gl_view.h"
+#include "ui/bevel_panel.h"
 
 using glimbo::ui::TForm1;
 
@@ -30,24 +26,14 @@ int Device(int windowPixels, double ratio) { return int(std::lround(windowPixels
 class RealWindow : public QObject {
   Q_OBJECT
 private slots:
-  void initTestCase() {
-    glimbo::app::PrepareApplication(*qApp);
-    // A blinking caret in the focused field would make two pictures of the
-    // same frame differ.
-    QApplication::setCursorFlashTime(0);
-  }
+  void initTestCase() { decorated::PrepareApplication(); }
 
   void init() {
-    form_ = glimbo::app::CreateWindows();
-    form_->SetDecimalSeparator(",");
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QVERIFY(decorated::ShowMainWindow(form_));
     // The focused field shows its caret only once the window is active,
     // which a Wayland compositor makes it some time after it shows.
     QVERIFY(QTest::qWaitForWindowActive(form_));
     QTRY_VERIFY(form_->Edit1->hasFocus());
-    QVERIFY(desktop::WaitUntilDecorated(*form_));
-    QTRY_COMPARE(form_->View()->ViewedOuterSize(), form_->frameGeometry().size());
     QTest::qWait(30);
   }
 
@@ -82,21 +68,19 @@ private slots:
     const QImage shot = Shot();
     const double ratio = form_->devicePixelRatioF();
     QCOMPARE(shot.size(), QSize(Device(form_->width(), ratio), Device(form_->height(), ratio)));
-    const probe::WindowGeometry geometry{form_->frameGeometry().size(), form_->height(), ratio};
+    const probe::WindowGeometry geometry = decorated::Geometry(*form_);
     const QRect cube(probe::PixelOf({-50, 50, 0}, probe::Identity(), geometry),
                      probe::PixelOf({50, -50, 0}, probe::Identity(), geometry));
     int quarters[2][2] = {};
     int outside = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) {
-        const QPoint p(x, y);
-        if (!probe::IsLit(shot.pixelColor(p), probe::kPoint) || OverAPanel(p / ratio)) continue;
-        if (!cube.contains(p)) {
-          ++outside;
-          continue;
-        }
-        ++quarters[x > cube.center().x()][y > cube.center().y()];
+    probe::ForEachLit(shot, shot.rect(), probe::kPoint, [&](QPoint p) {
+      if (OverAPanel(p / ratio)) return;
+      if (!cube.contains(p)) {
+        ++outside;
+        return;
       }
+      ++quarters[p.x() > cube.center().x()][p.y() > cube.center().y()];
+    });
     for (const auto& column : quarters)
       for (int count : column) QVERIFY2(count > 50, qPrintable(QString::number(count)));
     QCOMPARE(outside, 0);
@@ -121,13 +105,7 @@ private slots:
   }
 
 private:
-  QImage Shot() {
-    QTest::qWait(30);
-    // Counted in device pixels, as the saved picture is.
-    QImage shot = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shot.setDevicePixelRatio(1);
-    return shot;
-  }
+  QImage Shot() { return decorated::Shot(*form_); }
 
   bool OverAPanel(QPoint windowPixel) const {
     for (const glimbo::ui::BevelPanel* panel : {form_->Panel1, form_->Panel2, form_->Panel3})

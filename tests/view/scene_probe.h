@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <cmath>
@@ -133,6 +134,16 @@ inline bool IsLit(QColor pixel, const Vec3& base, int tolerance = 3) {
 }
 
 inline bool IsBlack(QColor pixel) { return Near(pixel, Qt::black, 2); }
+
+// Calls visit with every pixel of the region that the light can give the
+// base colour.
+template <typename Visit>
+void ForEachLit(const QImage& image, const QRect& region, const Vec3& base, Visit visit) {
+  const QRect inside = region & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (IsLit(image.pixelColor(x, y), base)) visit(QPoint(x, y));
+}
 
 // Whether some pixel within `reach` of the point satisfies the test.
 template <typename Test>

@@ -38,9 +38,7 @@ bool XAxisShows(const QImage& shot, const probe::WindowGeometry& outer) {
 
 int CountPixels(const QImage& shot, const QRect& area, const Vec3& base, bool inside) {
   int count = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x)
-      if (area.contains(x, y) == inside && probe::IsLit(shot.pixelColor(x, y), base)) ++count;
+  probe::ForEachLit(shot, shot.rect(), base, [&](QPoint p) { count += area.contains(p) == inside; });
   return count;
 }
 
