@@ -10,7 +10,7 @@ namespace glimbo::stats {
 
 FloatArray::FloatArray(const FloatArray& other) {
   if (other.size_ == 0) return;
-  values_ = static_cast<float*>(std::malloc(other.size_ * sizeof(float)));
+  values_ = static_cast<float*>(gFloatStorage.fresh(other.size_ * sizeof(float)));
   if (values_ == nullptr) throw GlimboError(kOutOfMemory);
   std::memcpy(values_, other.values_, other.size_ * sizeof(float));
   size_ = capacity_ = other.size_;
@@ -41,7 +41,7 @@ void FloatArray::Resize(int32_t length) {
   const std::size_t wanted = static_cast<std::size_t>(length);
   if (size_ == 0 && wanted > capacity_) {
     // Nothing to keep: fresh zeroed storage.
-    float* fresh = static_cast<float*>(std::calloc(wanted, sizeof(float)));
+    float* fresh = static_cast<float*>(gFloatStorage.zeroed(wanted, sizeof(float)));
     if (fresh == nullptr) throw GlimboError(kOutOfMemory);
     std::free(values_);
     values_ = fresh;
@@ -50,7 +50,7 @@ void FloatArray::Resize(int32_t length) {
   }
   if (wanted > capacity_ || capacity_ > wanted * 2 + 16) {
     // Grow, or give back storage far beyond what is kept.
-    float* moved = static_cast<float*>(std::realloc(values_, (wanted > 0 ? wanted : 1) * sizeof(float)));
+    float* moved = static_cast<float*>(gFloatStorage.resized(values_, (wanted > 0 ? wanted : 1) * sizeof(float)));
     if (moved == nullptr) {
       if (wanted > capacity_) throw GlimboError(kOutOfMemory);
     } else {

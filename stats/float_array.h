@@ -10,8 +10,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace glimbo::stats {
+
+// The C allocator's three calls that the arrays take their storage from
+// (freed with std::free). Out-of-memory tests put their own in, which fail
+// when planned, since replacing operator new does not reach these.
+struct FloatStorage {
+  void* (*zeroed)(std::size_t count, std::size_t size) = std::calloc;
+  void* (*fresh)(std::size_t size) = std::malloc;
+  void* (*resized)(void* block, std::size_t size) = std::realloc;
+};
+
+// What every array allocates with; set before any array is in use.
+inline FloatStorage gFloatStorage;
 
 class FloatArray {
 public:

@@ -2,13 +2,15 @@
 // than the last, from the first to past the end, and every one of them must
 // end as "Out of memory." with exit 1 (or succeed, where the failure hit
 // nothing that matters), with no file half-written or left behind.
-// Its own executable: it replaces the global operator new.
+// Its own executable: it replaces the global operator new, and the C
+// allocator calls the float arrays (the sample store) take storage from.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
 #include "cli_support.h"
+#include "stats/float_array.h"
 #include "tests/support/file_cases.h"
 
 namespace {
@@ -29,6 +31,31 @@ void* AllocateOrNull(std::size_t size) noexcept {
     return nullptr;
   }
 }
+
+// Planned failures that hit a float array's storage.
+long gArrayFailures = 0;
+
+bool ArrayAllocationFails() {
+  if (gFailIn >= 0 && gFailIn-- == 0) {
+    ++gArrayFailures;
+    return true;
+  }
+  return false;
+}
+
+// The float arrays' storage counts in the same plan as every other block.
+const bool kArraysPlanned = [] {
+  glimbo::stats::gFloatStorage = {
+      .zeroed = [](std::size_t count, std::size_t size) {
+        return ArrayAllocationFails() ? nullptr : std::calloc(count, size);
+      },
+      .fresh = [](std::size_t size) { return ArrayAllocationFails() ? nullptr : std::malloc(size); },
+      .resized = [](void* block, std::size_t size) {
+        return ArrayAllocationFails() ? nullptr : std::realloc(block, size);
+      },
+  };
+  return true;
+}();
 
 }  // namespace
 
@@ -78,6 +105,7 @@ TEST_P(CliMemory, EveryFailedAllocationIsOutOfMemory) {
   const std::string samplesText = ReadWhole(samples), binsText = ReadWhole(bins);
 
   long failures = 0;
+  gArrayFailures = 0;
   for (long n = 0; n < 100000; ++n) {
     fs::remove(samples);
     fs::remove(bins);
@@ -107,6 +135,8 @@ TEST_P(CliMemory, EveryFailedAllocationIsOutOfMemory) {
     }
   }
   EXPECT_GT(failures, 20);
+  // The sample store's own storage was among the failures.
+  EXPECT_GT(gArrayFailures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CliMemory, ::testing::Values("scatter", "histogram"));
