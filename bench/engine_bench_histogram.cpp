@@ -3,7 +3,7 @@
 // form that defines it; the Rayleigh axes also with each vector unit, and
 // summed as a distribution without a fast form of its own would be (on
 // every thread). The counter ns_per_value is the time per generated value
-// (two per pair).
+// (two per pair); the CPU column counts every thread of the process.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,7 +46,7 @@ void HistogramArguments(benchmark::internal::Benchmark* b) {
     for (int64_t bins : {30, 100})
       for (const glimbo::stats::Distribution& law : glimbo::stats::kDistributions)
         b->Args({points, bins, law.listIndex});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 // The Rayleigh terms without their fast form: how any other distribution's
@@ -97,8 +97,10 @@ void BM_ComputeHistogramUnit(benchmark::State& state) {
 BENCHMARK(BM_ComputeHistogram)->Apply(HistogramArguments);
 BENCHMARK(BM_ComputeHistogramGenericLaw)
     ->Args({1000000, 30, glimbo::stats::kRayleighIndex})
+    ->Args({1000000, 100, glimbo::stats::kRayleighIndex})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_ComputeHistogramUnit)
     ->ArgsProduct({{1000000}, {30, 100}, {glimbo::stats::kRayleighIndex}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)

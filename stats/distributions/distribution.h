@@ -11,8 +11,24 @@
 namespace glimbo::stats {
 
 // The fast forms of the theory sums that exist (histogram/theory_sums.cpp);
-// a distribution without one is summed the plain way.
+// a distribution without one is summed in leaps that its density's shape
+// allows (histogram/term_leaps.h).
 enum class FastTheory { None, RayleighDensity };
+
+// Where a density turns, for one sigma^2: up to four points in ascending
+// order. On each open interval they cut the real line into (below the first,
+// between two neighbours, above the last) the density is monotone and keeps
+// one sign, and every theory term computed there carries one sign bit,
+// zeros included.
+struct DensityTurns {
+  int count = 0;
+  long double at[4] = {};
+};
+
+// What a theory term may be off by beside its relative error: the last bits
+// of results below the extended normals (about 2^-16382), with room for a
+// factor up to 2^300 applied after them.
+inline constexpr long double kTermFloor = 0x1p-16000L;
 
 struct Distribution {
   int listIndex;         // its item's index in the axis lists
@@ -35,6 +51,13 @@ struct Distribution {
   long double (*theoryTerm)(long double x, long double sigmaSquared);
   float theoryLevel;
   FastTheory fastTheory;
+  // For a distribution with terms: where its density f rises and falls
+  // (DensityTurns), and how close each term is to f at the extended point x:
+  //   |theoryTerm(x, s2) - f(x)| <= termError |f(x)| + kTermFloor
+  // wherever |f(x)| is below the largest extended number. The leaps over many terms at once rest on both
+  // (the law's header tells why they hold; a test checks them).
+  DensityTurns (*densityTurns)(long double sigmaSquared);
+  double termError;
 
   // The empirical histogram, once divided by its largest + smallest cell, is
   // divided by this as well (1: left as it is).

@@ -3,6 +3,9 @@
 //   value      v = sigma * sqrt(-2 ln state), every step at extended precision
 //   theory     the density at the bin's points, summed:
 //              exp((-x^2 / s2) / 2) * (x / s2), s2 = sigma^2 wrapped to 32 bits
+//   shape      s2 > 0: falls to its least value at -sqrt(s2), rises through 0
+//              to its peak at sqrt(s2) and falls after it; s2 < 0: falls
+//              everywhere; one sign on either side of 0
 //   empirical  left as it is after its normalisation
 //   P(v < x)   = 1 - exp(-x^2 / (2 sigma^2)) for x >= 0 (sigma > 0)
 //   F^-1(p)    = sigma * sqrt(-2 ln(1 - p)) (sigma > 0)
@@ -34,6 +37,24 @@ inline long double RayleighTerm(long double x, long double sigmaSquared) {
   return ExtendedExp(-(x * x) / sigmaSquared / 2) * (x / sigmaSquared);
 }
 
+// Turning points: f'(x) = e^(-x^2 / (2 s2)) (1 - x^2 / s2) / s2 vanishes at
+// +-sqrt(s2) only, and f changes sign at 0. Every term is a product with
+// x / s2, so its sign bit is that of x / s2 on either side of 0, zeros
+// included (the exponential is never negative). For s2 = 0 no term is a
+// number.
+inline DensityTurns RayleighTurns(long double sigmaSquared) {
+  if (!(sigmaSquared > 0)) return {1, {0.0L}};
+  const long double peak = std::sqrt(sigmaSquared);
+  return {3, {-peak, 0.0L, peak}};
+}
+
+// The term's error: the argument (-x^2 / s2) / 2 takes three extended
+// roundings, 3 |a| 2^-64 absolute, and its product with log2 e one more,
+// |a| log2 e 2^-64; for |a| up to 11400, where the exponential stays normal
+// or is zero, that is below 2^-47.8 relative; F2XM1, the scaling and x / s2
+// add a few 2^-64. Below the normals the floor covers the lost bits.
+inline constexpr double kRayleighTermError = 0x1p-46;
+
 inline double RayleighBelow(double x, int32_t sigma) {
   const double s = static_cast<double>(sigma);
   return x <= 0 ? 0.0 : -std::expm1(-(x * x) / (2 * s * s));
@@ -56,6 +77,8 @@ inline constexpr Distribution kRayleigh = {
     .theoryTerm = RayleighTerm,
     .theoryLevel = 0.0f,
     .fastTheory = FastTheory::RayleighDensity,
+    .densityTurns = RayleighTurns,
+    .termError = kRayleighTermError,
     .empiricalDivisor = 1.0L,
     .probabilityBelow = RayleighBelow,
     .quantile = RayleighQuantile,

@@ -1,8 +1,9 @@
 // The theory sums. Each bin's cell is a chain of narrowed additions, so a
 // bin stays on one thread and takes its terms in the order of j; the bins
 // themselves are independent and are handed out to the threads: one by one
-// for a distribution without a fast form (the plain sums of reference.h),
-// in groups of up to sixteen for the Rayleigh axes. A Rayleigh group sums
+// for a distribution without a fast form, whose exact terms leap where its
+// density's shape allows (term_leaps.h), in groups of up to sixteen for the
+// Rayleigh axes. A Rayleigh group sums
 // its bins' first kSideBySide pairs side by side, term by term, in up to four
 // vectors of four lanes, so that the chains of several bins keep the core
 // busy: in runs of kRunLength, each run's terms approximated first, mostly by
@@ -20,7 +21,7 @@
 #include "stats/distributions/rayleigh.h"
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/histogram/rayleigh_leaps.h"
-#include "stats/histogram/reference.h"
+#include "stats/histogram/term_leaps.h"
 #include "stats/histogram/workers.h"
 
 namespace glimbo::stats {
@@ -217,11 +218,11 @@ void FillLevel(const HistogramAxis& axis) {
   std::fill(axis.theory, axis.theory + axis.bins, PairsOf(axis) > 0 ? axis.law->theoryLevel : 0.0f);
 }
 
-// A distribution whose terms have no fast form: the plain sum of each bin,
-// one bin per group.
-void SumPlainly(const BinGroup& group) {
-  for (uint32_t l = 0; l < group.lanes; ++l)
-    group.axis->theory[group.firstBin + l] = ReferenceTheoryCell(*group.axis, group.firstBin + l);
+// A distribution whose terms have no fast form: each bin's exact terms in
+// leaps, one bin per group.
+void SumInLeaps(const BinGroup& group) {
+  const TermLeaps leaps(*group.axis);
+  for (uint32_t l = 0; l < group.lanes; ++l) group.axis->theory[group.firstBin + l] = leaps.Cell(group.firstBin + l);
 }
 
 void AddGroups(const HistogramAxis& axis, uint32_t groupSize, std::vector<BinGroup>& groups) {
@@ -248,7 +249,7 @@ const char* VectorUnitName(VectorUnit unit) {
 }
 
 void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit) {
-  // The plain bins first: each is long, so the threads share them out best
+  // The leaping bins first: each is long, so the threads share them out best
   // while the quick groups are left to even up the end.
   std::vector<BinGroup> plain, fast;
   uint64_t terms = 0;
@@ -276,7 +277,7 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   RunOnWorkers(threads, [&groups, &next, plainCount, sum] {
     for (std::size_t g = next++; g < groups.size(); g = next++) {
       if (g < plainCount) {
-        SumPlainly(groups[g]);
+        SumInLeaps(groups[g]);
       } else {
         sum(groups[g]);
       }

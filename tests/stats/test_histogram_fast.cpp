@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -28,9 +29,11 @@
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/histogram/rayleigh_leaps.h"
 #include "stats/histogram/reference.h"
+#include "stats/histogram/term_leaps.h"
 #include "stats/histogram/workers.h"
 #include "stats/panel_model.h"
 #include "stats/histogram/vector_exp.h"
+#include "tests/support/exponential_law.h"
 #include "tests/support/float_bits.h"
 
 namespace glimbo::stats {
@@ -354,6 +357,184 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
 }
 
 // ---------------------------------------------------------------------------
+// Leaps for any law with terms, from what its description states.
+
+// Each law's density in 113-bit arithmetic, by name; a law with terms that
+// is missing here fails the tests below.
+long double QuadLawDensity(const Distribution& law, long double x, int32_t sigmaSquared) {
+  const __float128 q = x, s = sigmaSquared;
+  if (std::string(law.name) == "rayleigh") return QuadDensity(x, sigmaSquared);
+  if (std::string(law.name) == "exponential") return q < 0 ? 0.0L : static_cast<long double>(expq(-q / s) / s);
+  ADD_FAILURE() << "no 113-bit density for " << law.name;
+  return NAN;
+}
+
+// The listed laws with terms and the test's own.
+std::vector<const Distribution*> LawsWithTerms() {
+  std::vector<const Distribution*> laws;
+  for (const Distribution& law : kDistributions)
+    if (law.theoryTerm != nullptr) laws.push_back(&law);
+  laws.push_back(&glimbo::testing::kExponentialLaw);
+  return laws;
+}
+
+const std::vector<int32_t> kShapeScales = {4, 1, 9, 2, 2147395600, -4, -1};
+
+// Points from far below to far above sqrt|s2| on both sides of 0, and
+// points just clear of each turning point.
+std::vector<long double> ShapePoints(const Distribution& law, int32_t sigmaSquared, std::mt19937_64& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const long double root = std::sqrt(std::fabs(static_cast<long double>(sigmaSquared)));
+  std::vector<long double> points;
+  for (int k = 0; k < 20000; ++k)
+    points.push_back((k % 2 ? -1 : 1) * root * std::pow(10.0L, -8 + 13 * unit(random)));
+  const DensityTurns turns = law.densityTurns(sigmaSquared);
+  for (int i = 0; i < turns.count; ++i)
+    for (int k = 0; k < 2000; ++k) {
+      const long double p = turns.at[i], away = (k % 2 ? -1 : 1) * std::pow(2.0L, -29 + 20 * unit(random));
+      points.push_back(p == 0 ? away * root : p * (1 + away));
+    }
+  return points;
+}
+
+TEST(TermLeaps, EveryLawsTermsStayWithinTheirStatedErrorOfTheDensity) {
+  std::mt19937_64 random(37);
+  for (const Distribution* law : LawsWithTerms())
+    for (int32_t sigmaSquared : kShapeScales) {
+      long double worst = 0;
+      for (long double x : ShapePoints(*law, sigmaSquared, random)) {
+        const long double density = QuadLawDensity(*law, x, sigmaSquared);
+        if (!(std::fabs(density) <= LDBL_MAX)) continue;
+        const long double term = law->theoryTerm(x, sigmaSquared);
+        const long double excess = std::fabs(term - density) - kTermFloor;
+        if (excess > 0) worst = std::max(worst, excess / std::fabs(density));
+      }
+      EXPECT_LE(worst, static_cast<long double>(law->termError))
+          << law->name << " s2 " << sigmaSquared << ": " << static_cast<double>(worst);
+    }
+}
+
+TEST(TermLeaps, EveryLawsDensityIsMonotoneAndOfOneSignBetweenItsTurns) {
+  std::mt19937_64 random(41);
+  for (const Distribution* law : LawsWithTerms())
+    for (int32_t sigmaSquared : kShapeScales) {
+      HistogramAxis axis;
+      axis.law = law;
+      axis.sigmaSquared = sigmaSquared;
+      const TermLeaps leaps(axis);
+      const DensityTurns turns = law->densityTurns(sigmaSquared);
+      ASSERT_LE(turns.count, 4) << law->name;
+      for (int i = 1; i < turns.count; ++i) ASSERT_LT(turns.at[i - 1], turns.at[i]) << law->name;
+      std::vector<std::vector<long double>> pieces(turns.count + 1);
+      for (long double x : ShapePoints(*law, sigmaSquared, random))
+        if (leaps.PieceOf(x) >= 0) pieces[leaps.PieceOf(x)].push_back(x);
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        std::vector<long double>& xs = pieces[p];
+        std::sort(xs.begin(), xs.end());
+        const std::string where = std::string(law->name) + " s2 " + std::to_string(sigmaSquared) + " piece " +
+                                  std::to_string(p);
+        int rises = 0, falls = 0;
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+          const long double term = law->theoryTerm(xs[k], sigmaSquared);
+          if (std::isnan(term)) continue;
+          EXPECT_EQ(std::signbit(term), std::signbit(law->theoryTerm(xs[0], sigmaSquared))) << where;
+          if (k == 0) continue;
+          const long double before = QuadLawDensity(*law, xs[k - 1], sigmaSquared);
+          const long double now = QuadLawDensity(*law, xs[k], sigmaSquared);
+          rises += now > before;
+          falls += now < before;
+          EXPECT_TRUE(now == 0 || before == 0 || std::signbit(now) == std::signbit(before)) << where;
+        }
+        EXPECT_TRUE(rises == 0 || falls == 0) << where << ": " << rises << " rises, " << falls << " falls";
+      }
+    }
+}
+
+TEST(TermLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
+  // Segments as the sums meet them, for every law: any start (also just
+  // clear of a turning point), step and cell; a leap that is taken must equal
+  // the terms added one by one, each inside the window the leap assumed.
+  std::mt19937_64 random(43);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const Distribution* law : LawsWithTerms()) {
+    int taken = 0, still = 0;
+    for (int trial = 0; trial < 6000; ++trial) {
+      const int32_t sigmaSquared = std::vector<int32_t>{4, 1, 9, -4, 100}[trial % 5];
+      const double sign = (trial / 5) % 2 ? -1.0 : 1.0;
+      HistogramAxis axis;
+      axis.law = law;
+      axis.drawCount = std::vector<uint32_t>{2000, 200000, 2000000}[trial % 3];
+      axis.first = trial % 2;
+      axis.width = sign * std::pow(10.0, (trial % 11 == 0 ? -9 : -2) + 2 * unit(random));
+      axis.sigmaSquared = sigmaSquared;
+      const TermLeaps leaps(axis);
+      const DensityTurns turns = law->densityTurns(sigmaSquared);
+      const double reach = 40 * std::sqrt(std::abs(sigmaSquared));
+      long double start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
+      if (trial % 4 == 0 && turns.count > 0) {
+        const long double p = turns.at[trial / 4 % turns.count];
+        start = p + (p == 0 ? 1 : p) * sign * std::pow(2.0, -29 + 8 * unit(random));
+      }
+      const uint64_t k0 = static_cast<uint64_t>(unit(random) * (leaps.Pairs() - 1));
+      const uint64_t length = std::min<uint64_t>(uint64_t{2} << (trial % 14), leaps.Pairs() - k0);
+      const long double xa = leaps.Point(start, k0), xb = leaps.Point(start, k0 + length - 1);
+      if (leaps.PieceOf(xa) < 0 || leaps.PieceOf(xa) != leaps.PieceOf(xb)) continue;
+      const long double ta = leaps.Term(xa), tb = leaps.Term(xb);
+      // Cells from small to large, as the sum of earlier terms, and zeros.
+      float cell = static_cast<float>(ta * std::pow(2.0, 30 * unit(random)) * (unit(random) < 0.1 ? -1 : 1));
+      if (trial % 13 == 0) cell = trial % 2 ? 0.0f : -0.0f;
+      const float leapt = leaps.Leap(cell, ta, tb, length);
+      if (leapt != leapt) continue;
+      (Pattern(leapt) == Pattern(cell) ? still : taken)++;
+      const long double e = law->termError;
+      const long double low = std::min(std::fabs(ta), std::fabs(tb)) * (1 - 2 * e) - 2 * kTermFloor;
+      const long double high = std::max(std::fabs(ta), std::fabs(tb)) * (1 + 3 * e) + 3 * kTermFloor;
+      float expected = cell;
+      for (uint64_t k = k0; k < k0 + length; ++k) {
+        const long double term = leaps.Term(leaps.Point(start, k));
+        ASSERT_GE(std::fabs(term), low) << law->name << " trial " << trial;
+        ASSERT_LE(std::fabs(term), high) << law->name << " trial " << trial;
+        ASSERT_EQ(std::signbit(term), std::signbit(ta)) << law->name << " trial " << trial;
+        expected = AddTerm(expected, term);
+      }
+      ASSERT_EQ(Pattern(leapt), Pattern(expected))
+          << law->name << " trial " << trial << " cell " << cell << " length " << length;
+    }
+    EXPECT_GT(taken, 1000) << law->name;
+    EXPECT_GT(still, 100) << law->name;
+  }
+}
+
+TEST(TermLeaps, WindowsWidenByTheLawsError) {
+  // Ends whose exact terms lie clear of a window edge by more than the edge
+  // margin but less than a coarse law's error: terms on the way, off by that
+  // error, could round either way, so only a fine law may leap.
+  const long double u = 0x1p-23L;  // the spacing above a cell of 1
+  const double coarse = 0x1p-24, fine = 0x1p-46;
+  for (long double t : {(1.5L - 3 * coarse) * u, 0.5L * (1 + coarse) * u}) {
+    EXPECT_TRUE(std::isnan(TermLeap(1.0f, t, t, 4, coarse))) << static_cast<double>(t / u);
+    EXPECT_FALSE(std::isnan(TermLeap(1.0f, t, t, 4, fine))) << static_cast<double>(t / u);
+  }
+}
+
+TEST(TermLeaps, SignedZeroCellsMeetTinyTermsAsTheExactSumsDo) {
+  // m = 0: the cell stays, but -0 meets + terms as +0, and +0 meeting -
+  // terms is left to the terms one by one.
+  for (float cell : {0.0f, -0.0f, 1.0f, -1.0f})
+    for (long double t : {1e-300L, -1e-300L, 0.0L, -0.0L}) {
+      const float leapt = TermLeap(cell, t, t, 1000, 0x1p-46);
+      float expected = cell;
+      for (int k = 0; k < 1000; ++k) expected = AddTerm(expected, t);
+      if (leapt == leapt) {
+        EXPECT_EQ(Pattern(leapt), Pattern(expected)) << cell << " + " << static_cast<double>(t);
+      } else {
+        EXPECT_TRUE((cell == 0 && !std::signbit(cell) && std::signbit(t)) || (cell != 0 && std::signbit(cell) != std::signbit(t)))
+            << cell << " + " << static_cast<double>(t);
+      }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Whole bin passes: the fast form against the plain one.
 
 struct AxisCase {
@@ -405,7 +586,7 @@ std::vector<VectorUnit> Units() {
 std::string NameOf(VectorUnit unit) { return std::string(" ") + VectorUnitName(unit); }
 
 // A distribution with terms but no fast form of its sums: the Rayleigh terms
-// summed the plain way, each call noting the thread it runs on. A thread's
+// summed as any such law's are, each call noting the thread it runs on. A thread's
 // first term waits (up to 20 s) until `termThreadsWanted` threads have
 // begun, so sums kept on one thread fail the test instead of passing by luck.
 std::mutex termThreadsLock;
@@ -433,11 +614,13 @@ constexpr Distribution PlainRayleigh() {
 }
 const Distribution kPlainRayleigh = PlainRayleigh();
 
-// Every listed distribution and the plain one.
+// Every listed distribution, the Rayleigh terms without their fast form and
+// a law of another shape.
 std::vector<const Distribution*> Laws() {
   std::vector<const Distribution*> laws;
   for (const Distribution& law : kDistributions) laws.push_back(&law);
   laws.push_back(&kPlainRayleigh);
+  laws.push_back(&glimbo::testing::kExponentialLaw);
   return laws;
 }
 

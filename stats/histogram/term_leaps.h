@@ -1,0 +1,177 @@
+// The theory sum of one bin for any distribution with terms, mostly in leaps
+// over many terms at once, bit for bit what AddTerm(cell, theoryTerm(x, s2))
+// term by term gives. The terms themselves are the exact ones, computed only
+// at the ends of each leap.
+//
+// Why a leap is exact. Take terms of one sign bit, mirrored to +, and a cell
+// c that is +-0 or of the terms' sign, mirrored to c >= 0, on the grid of its
+// binade: spacing u = ulp(c), up to the binade's top T (u = 2^-149,
+// T = 2^-125 below the normal floats). If every term t satisfies
+// (m - 1/2) u < t < (m + 1/2) u with some margin, and c + (m + 1/2) u <= T,
+// then ext(c + t) (its extended rounding moves it by at most u 2^-39) is
+// nearer c + m u than any other float, so the cell becomes exactly c + m u,
+// again on the same grid; L such terms move it to c + L m u when
+// c + (L m + 1/2) u <= T. For m >= 1 a zero cell of either sign gives the
+// same sums. For m = 0 the cell stays as it is, except for the signed zeros:
+// -0 plus terms with the sign bit + (zeros included) becomes +0, and +0
+// plus terms with the sign bit - stays +0 only while each term is an exact
+// zero, which the bounds cannot tell, so that case goes term by term.
+//
+// Why all L terms lie in the window. The points x_k never decrease or never
+// increase with k (each step of TheoryStart + TheoryOffset is a monotone
+// rounding). When both ends of a leap lie strictly inside one open piece of
+// the law's DensityTurns, the density f is monotone and of one sign between
+// them, so |f(x_k)| lies between |f(x_a)| and |f(x_b)|, and every term has
+// the same sign bit. With e = termError and F = kTermFloor,
+// |f| >= (|t| - F) / (1 + e) at an end and |t_k| >= |f(x_k)| (1 - e) - F,
+// so |t_k| >= min |t_end| (1 - 2e) - 2F; likewise
+// |t_k| <= max |t_end| (1 + 3e) + 3F for e <= 2^-20. The window's ends are
+// computed in extended arithmetic, whose relative roundings (2^-63) the
+// extra 2^-60 in each factor covers.
+#pragma once
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "stats/distributions/distribution.h"
+#include "stats/histogram/axis.h"
+
+namespace glimbo::stats {
+
+// How far a leap's points keep from a turning point, relative to it (a
+// computed turning point is itself off by a few 2^-64).
+inline constexpr long double kTurnMargin = 0x1p-30L;
+// How far the terms must stay from the window's edges (c + (m +- 1/2) u), in
+// units of u: far beyond the extended rounding of the sum, u 2^-39.
+inline constexpr long double kTermLeapEdgeMargin = 0x1p-30L;
+
+// The cell after `length` terms whose ends are the exact terms ta and tb,
+// all with the ends' sign bit and inside the window the law's error allows
+// around them (see above); NaN where that does not prove the outcome.
+inline float TermLeap(float cell, long double ta, long double tb, uint64_t length, double termError) {
+  if (!(std::isfinite(ta) && std::isfinite(tb)) || std::signbit(ta) != std::signbit(tb)) return NAN;
+  if (!(termError >= 0 && termError <= 0x1p-20)) return NAN;
+  const bool negative = std::signbit(ta);
+  const long double sign = negative ? -1.0L : 1.0L;
+  const long double mirrored = sign * static_cast<long double>(cell);
+  const bool zeroCell = cell == 0;
+  if (!(mirrored >= 0) && !zeroCell) return NAN;  // a cell of the other sign, or NaN
+  const long double c = zeroCell ? 0.0L : mirrored;
+  const long double e = termError;
+  const long double lowTerm = std::fmin(std::fabs(ta), std::fabs(tb));
+  const long double highTerm = std::fmax(std::fabs(ta), std::fabs(tb));
+  int binade;
+  std::frexp(c, &binade);  // c in [2^(binade-1), 2^binade)
+  const bool small = c < FLT_MIN;
+  const long double u = small ? 0x1p-149L : std::ldexp(1.0L, binade - 24);
+  const long double top = small ? 0x1p-125L : std::ldexp(1.0L, binade);
+  const long double low = (lowTerm * (1 - 2 * e - 0x1p-60L) - 2 * kTermFloor) / u;
+  const long double high = (highTerm * (1 + 3 * e + 0x1p-60L) + 3 * kTermFloor) / u;
+  if (!(high < 0x1p52L)) return NAN;
+  const long double m = std::nearbyint(low);
+  if (!(low > m - 0.5L + kTermLeapEdgeMargin && high < m + 0.5L - kTermLeapEdgeMargin)) return NAN;
+  if (m == 0) {
+    if (!zeroCell || std::signbit(cell) == negative) return cell;
+    return negative ? NAN : 0.0f;  // -0 and + terms: +0
+  }
+  // c + (L m + 1/2) u <= T, with (T - c) / u a whole number below 2^25.
+  const long double room = (top - c) / u;
+  if (!(static_cast<long double>(length) < room && m < room &&
+        static_cast<long double>(length) * m + 0.5L <= room))
+    return NAN;
+  return static_cast<float>(sign * (c + static_cast<long double>(length) * m * u));
+}
+
+class TermLeaps {
+public:
+  explicit TermLeaps(const HistogramAxis& axis)
+      : axis_(axis),
+        term_(axis.law->theoryTerm),
+        sigmaSquared_(axis.sigmaSquared),
+        termError_(axis.law->termError),
+        turns_(axis.law->densityTurns != nullptr ? axis.law->densityTurns(axis.sigmaSquared)
+                                                 : DensityTurns{}),
+        shaped_(axis.law->densityTurns != nullptr) {}
+
+  uint64_t Pairs() const {
+    return axis_.first < axis_.drawCount ? (uint64_t{axis_.drawCount} - axis_.first + 1) / 2 : 0;
+  }
+
+  // The extended point of pair k of a bin that starts at `start`.
+  long double Point(long double start, uint64_t k) const {
+    return start + TheoryOffset(static_cast<uint32_t>(axis_.first + 2 * k), axis_.width, axis_.drawCount);
+  }
+
+  long double Term(long double x) const { return term_(x, sigmaSquared_); }
+
+  // The open piece of the law's turns that holds x clear of its ends, or -1.
+  int PieceOf(long double x) const {
+    if (!shaped_ || !std::isfinite(x)) return -1;
+    int piece = 0;
+    for (int i = 0; i < turns_.count; ++i) {
+      const long double p = turns_.at[i];
+      if (!(std::fabs(x - p) > std::fabs(p) * kTurnMargin) || x == p) return -1;
+      if (x > p) piece = i + 1;
+    }
+    return piece;
+  }
+
+  float Leap(float cell, long double ta, long double tb, uint64_t length) const {
+    return TermLeap(cell, ta, tb, length, termError_);
+  }
+
+  // The theory cell of `bin`. Leaps grow while they succeed and shrink when
+  // they fail; a term that cannot begin one is added on its own. The last
+  // term computed is kept, so a leap of two that fails costs no term twice.
+  float Cell(uint32_t bin) const {
+    const long double start = TheoryStart(bin, axis_.width, axis_.minimum);
+    const uint64_t pairs = Pairs();
+    float cell = 0;
+    uint64_t length = 2;
+    uint64_t keptIndex = UINT64_MAX;
+    long double kept = 0;
+    auto termAt = [&](uint64_t k, long double x) {
+      if (k != keptIndex) {
+        kept = Term(x);
+        keptIndex = k;
+      }
+      return kept;
+    };
+    for (uint64_t k = 0; k < pairs;) {
+      const long double xa = Point(start, k);
+      const long double ta = termAt(k, xa);
+      const int piece = PieceOf(xa);
+      float after = NAN;
+      if (piece >= 0 && std::isfinite(ta)) {
+        for (length = std::min(length, pairs - k); length > 1; length /= 2) {
+          const long double xb = Point(start, k + length - 1);
+          if (PieceOf(xb) != piece) continue;
+          after = Leap(cell, ta, termAt(k + length - 1, xb), length);
+          if (after == after) break;
+        }
+      }
+      if (after == after) {
+        cell = after;
+        k += length;
+        length *= 2;
+      } else {
+        cell = AddTerm(cell, ta);
+        ++k;
+        length = 2;
+      }
+    }
+    return cell;
+  }
+
+private:
+  const HistogramAxis& axis_;
+  long double (*term_)(long double, long double);
+  long double sigmaSquared_;
+  double termError_;
+  DensityTurns turns_;
+  bool shaped_;
+};
+
+}  // namespace glimbo::stats
