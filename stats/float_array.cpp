@@ -1,12 +1,36 @@
 #include "float_array.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "errors.h"
 
 namespace glimbo::stats {
+namespace {
+
+// Asks the system to back the whole 2 MiB pieces of a large fresh block with
+// huge pages where it offers them on request: a million points' samples then
+// arrive in a handful of page faults instead of thousands. Only a hint; the
+// storage is the same either way.
+void PreferHugePages(void* block, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
 
 FloatArray::FloatArray(const FloatArray& other) {
   if (other.size_ == 0) return;
@@ -43,6 +67,7 @@ void FloatArray::Resize(int32_t length) {
     // Nothing to keep: fresh zeroed storage.
     float* fresh = static_cast<float*>(gFloatStorage.zeroed(wanted, sizeof(float)));
     if (fresh == nullptr) throw GlimboError(kOutOfMemory);
+    PreferHugePages(fresh, wanted * sizeof(float));
     std::free(values_);
     values_ = fresh;
     size_ = capacity_ = wanted;

@@ -30,19 +30,30 @@ void CheckRoomForWholePoints(uint32_t drawCount, int32_t length) {
   if (written > static_cast<uint64_t>(length)) throw GlimboError(kRangeCheckError);
 }
 
+// One value of an axis: stored, and counted into the axis's moments.
+inline void AddValue(float value, float* cell, AxisMoments& m) {
+  *cell = value;
+  m.sum = static_cast<double>(static_cast<long double>(m.sum) + value);
+  if (value > m.maximum) m.maximum = value;
+  if (!(value >= m.minimum)) m.minimum = value;
+}
+
+// The generator and the three axes' moments are copied into locals for the
+// loop, which can then keep them in registers: through the references every
+// step would store the 80-bit state and the sums to memory and load them back.
 void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, int32_t sigma,
                     SampleStore& store, std::array<AxisMoments, kAxes>& axes) {
   float* samples = store.Samples.data();
-  for (uint32_t i = 0; i < store.DrawCount;) {
-    for (int a = 0; a < kAxes; ++a, ++i) {
-      float value = AxisValue(generator.Next(), laws[a], sigma);
-      samples[i] = value;
-      AxisMoments& m = axes[a];
-      m.sum = static_cast<double>(static_cast<long double>(m.sum) + value);
-      if (value > m.maximum) m.maximum = value;
-      if (!(value >= m.minimum)) m.minimum = value;
-    }
+  Generator local = generator;
+  AxisMoments x = axes[0], y = axes[1], z = axes[2];
+  const int lawX = laws[0], lawY = laws[1], lawZ = laws[2];
+  for (uint32_t i = 0; i < store.DrawCount; i += kAxes) {
+    AddValue(AxisValue(local.Next(), lawX, sigma), samples + i, x);
+    AddValue(AxisValue(local.Next(), lawY, sigma), samples + i + 1, y);
+    AddValue(AxisValue(local.Next(), lawZ, sigma), samples + i + 2, z);
   }
+  generator = local;
+  axes = {x, y, z};
 }
 
 // Sums the squares of the values as generated, then rescales each value by
