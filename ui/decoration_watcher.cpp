@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "ui/busy_cursor.h"
 #include "view/gl_view.h"
 
 namespace glimbo::ui {
@@ -44,6 +45,7 @@ void DecorationWatcher::FollowDecoration() {
     NoteDecoration();
     return;
   }
+  BusyCursor busy;  // the view redraws its whole frame
   if (decorated_) {
     view_.FormResize(outer.width(), outer.height());
     return;

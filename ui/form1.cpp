@@ -12,6 +12,7 @@
 
 #include "stats/locale_separator.h"
 #include "view/view_size.h"
+#include "ui/busy_cursor.h"
 #include "ui/centring.h"
 #include "ui/decoration_watcher.h"
 #include "ui/error_box.h"
@@ -193,6 +194,7 @@ void TForm1::PressDefaultButton() {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  BusyCursor busy;  // the view redraws its whole frame at the new size
   viewArea_->setGeometry(rect());
 }
 

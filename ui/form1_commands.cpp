@@ -1,29 +1,15 @@
 // "Пересчитать", "Вращать", "Сброс" and the rotation tick. Each frame is
-// drawn whole and then presented; a window without a view only computes.
-#include <QApplication>
-
+// drawn whole and then presented, under the wait cursor; a window without a
+// view only computes.
 #include "stats/histogram/histogram.h"
 #include "stats/scatter.h"
+#include "ui/busy_cursor.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
 namespace glimbo::ui {
 
 using glimbo::stats::Option;
-
-namespace {
-
-// The wait cursor for the length of a recalculation, which can take seconds
-// with many points; it goes back even when the computation fails.
-class BusyCursor {
-public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
 
 // Recalculates in the mode that the checked option chooses and draws the
 // result in the current orientation. The view-mode flag is set before the
@@ -50,6 +36,7 @@ void TForm1::BitBtn1Click() { SetTimerEnabled(!TimerEnabled()); }
 // Turns the view back to its saved orientation, which stays saved.
 void TForm1::Button1Click() {
   if (view_ == nullptr) return;
+  BusyCursor busy;
   view_->ResetOrientation();
   view_->RedrawCurrentView();
   view_->Present();
@@ -59,6 +46,7 @@ void TForm1::Button1Click() {
 // and the turn comes after it.
 void TForm1::Timer1Timer() {
   if (view_ == nullptr) return;
+  BusyCursor busy;
   view_->RedrawCurrentView();
   view_->TurnOneStep();
   view_->Present();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -10,11 +11,14 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "decorated_window.h"
 #include "message_box_answer.h"
 #include "ui/bevel_panel.h"
+#include "view/surface_platform.h"
 
 using glimbo::stats::Field;
 using glimbo::stats::List;
@@ -39,6 +43,27 @@ struct SlowTicks {
     }
     QThread::msleep(200);
   }
+};
+
+// The override cursor at each step of drawing a frame: the view makes its
+// context current for every step.
+struct FrameCursors {
+  static inline bool (*realMakeCurrent)(QOpenGLWidget&) = nullptr;
+  static inline int steps = 0;
+  static inline int stepsWithoutWait = 0;
+
+  static bool MakeCurrent(QOpenGLWidget& widget) {
+    ++steps;
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) ++stepsWithoutWait;
+    return realMakeCurrent(widget);
+  }
+  static void Watch() {
+    Forget();
+    realMakeCurrent = glimbo::view::Platform().MakeWidgetCurrent;
+    glimbo::view::Platform().MakeWidgetCurrent = MakeCurrent;
+  }
+  static void Forget() { steps = stepsWithoutWait = 0; }
 };
 
 // Lit pixels of a base colour inside and outside the area, counting only
@@ -80,7 +105,10 @@ private slots:
     QVERIFY(form_->View()->Bound());
   }
 
-  void cleanup() { glimbo::app::DestroyWindows(); }
+  void cleanup() {
+    glimbo::view::RestoreDefaultPlatform();
+    glimbo::app::DestroyWindows();
+  }
 
   void recalculateShowsTheCloudInsideTheCube() {
     form_->BitBtn2->click();
@@ -184,6 +212,43 @@ private slots:
     QVERIFY(during.has_value());
     QCOMPARE(*during, Qt::WaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
+  // Every frame the window asks of the view is drawn and presented under
+  // the wait cursor, which goes when the frame is done.
+  void everyFrameShowsTheBusyCursor() {
+    TForm1& form = *form_;
+    const std::pair<const char*, std::function<void()>> frames[] = {
+        {"recalculation", [&form] { form.BitBtn2->click(); }},
+        {"rotation ticks",
+         [&form] {
+           form.BitBtn1->click();
+           QTRY_VERIFY(FrameCursors::steps > 0);  // a tick has drawn
+           form.BitBtn1->click();
+         }},
+        {"reset", [&form] { form.Button1->click(); }},
+        // The window is of fixed size; a larger one redraws the view all
+        // the same.
+        {"resize", [&form] { form.setFixedSize(form.width() + 40, form.height()); }},
+        // The view last drew for another outer size: the window's next move
+        // has it follow the decoration.
+        {"decoration",
+         [&form] {
+           const QSize outer = form.View()->ViewedOuterSize();
+           form.View()->FormResize(outer.width() - 1, outer.height() - 1);
+           FrameCursors::Forget();
+           QMoveEvent move(form.pos(), form.pos());
+           QApplication::sendEvent(&form, &move);
+         }},
+    };
+    FrameCursors::Watch();
+    for (const auto& [name, draw] : frames) {
+      FrameCursors::Forget();
+      draw();
+      QTRY_VERIFY2(FrameCursors::steps > 0, name);
+      QVERIFY2(FrameCursors::stepsWithoutWait == 0, name);
+      QVERIFY2(QApplication::overrideCursor() == nullptr, name);
+    }
   }
 
   // Input that arrives while a rotation frame is drawn is handled before the
