@@ -55,7 +55,7 @@ unshare --net chroot "$chroot_root" /usr/bin/env -i \
   CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
 # Downloads that no longer match the release's lists go from the cache.
 chroot_run apt-get autoclean -q >/dev/null 2>&1 || true
-grep -E 'tests passed|tests failed|^All tests passed|check-package: passed' "$log" | sed "s/^/  $suite: /" || true
+grep -E 'tests passed|tests failed|^All tests passed|check-package: passed|^test.sh: ' "$log" | sed "s/^/  $suite: /" || true
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$log"
   say "FAILED after $((SECONDS - step)) s; the whole output is in $log"

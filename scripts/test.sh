@@ -9,44 +9,53 @@
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, and last the Debian package
 # (scripts/check-package.sh), here and on a minimal system of this release
-# (scripts/check-package-minimal.sh); on request all of it once more on a
-# minimal system of the other release (scripts/test-minimal.sh).
+# (scripts/check-package-minimal.sh); and all of it once more on a minimal
+# system of the other supported release (scripts/test-minimal.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each stage says when it ends, so that a slow one shows in CI's log.
+stage() { echo "test.sh: $1 done at $((SECONDS / 60)) min $((SECONDS % 60)) s"; }
 bash scripts/install-deps.sh
+stage "packages"
 
 # Large enough for the main window at scale 2 (1564 x 1110 and its decoration).
 screen="-screen 0 1920x1400x24"
 
 bash scripts/build.sh build
+stage "build"
 (cd build && xvfb-run -a -s "$screen" ../scripts/with-openbox.sh bash -c '
   ctest --output-on-failure -j2 -LE "bare_display|wayland" &&
   QT_SCALE_FACTOR=2 ctest --output-on-failure -L scaled')
 (cd build && xvfb-run -a -s "$screen" ctest --output-on-failure -L bare_display)
 (cd build && ../scripts/with-sway.sh ctest --output-on-failure -L '^wayland$')
 (cd build && ../scripts/with-weston.sh ctest --output-on-failure -L wayland_qt_decoration)
+stage "suite"
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
+stage "sanitizers"
 
 # The Debian package: built, then installed with apt-get, used and removed
 # again on this machine (as root or with sudo). It runs after the suites,
 # which use only the build folders, so installing it changes none of them.
 bash scripts/package.sh build-package
 bash scripts/check-package.sh build-package build
+stage "package"
 
 # Systems that are not this machine (GLIMBO_CI_MINIMAL_SYSTEMS=0 leaves them
 # out): the package with its Depends alone on a minimal system of this
-# release; with GLIMBO_CI_OTHER_RELEASE=1 also all of the above on a minimal
-# system of the other supported release (Debian 13 from Debian 12, and back),
-# where it runs without this part.
+# release; then all of the above on a minimal system of the other supported
+# release (Debian 13 from Debian 12, and back), where it runs without this
+# part (GLIMBO_CI_OTHER_RELEASE=0 leaves only that out).
 if [ "${GLIMBO_CI_MINIMAL_SYSTEMS:-1}" = 1 ]; then
   bash scripts/check-package-minimal.sh build-package build
-  if [ "${GLIMBO_CI_OTHER_RELEASE:-0}" = 1 ]; then
+  stage "minimal system"
+  if [ "${GLIMBO_CI_OTHER_RELEASE:-1}" = 1 ]; then
     case "$(. /etc/os-release && echo "$VERSION_CODENAME")" in
       trixie) bash scripts/test-minimal.sh bookworm ;;
       *) bash scripts/test-minimal.sh trixie ;;
     esac
+    stage "other release"
   fi
 fi
 echo "All tests passed."

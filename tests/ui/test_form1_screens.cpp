@@ -12,6 +12,7 @@
 #include "../view/desktop.h"
 #include "../view/scene_probe.h"
 #include "app/startup.h"
+#include "glx_direct.h"
 #include "message_box_answer.h"
 #include "ui/bevel_panel.h"
 #include "ui/form1.h"
@@ -50,9 +51,13 @@ private slots:
   void cleanup() { glimbo::app::DestroyWindows(); }
 
   // The suite runs this with the OpenGL driver taken away in one of several
-  // ways, and GLIMBO_TEST_NO_GL set to say so.
+  // ways, and GLIMBO_TEST_NO_GL set to say so: "qt" where Qt is told to use
+  // no GL, "driver" where the driver is taken away below Qt.
   void opensWithoutViewWithoutOpenGl() {
-    if (qEnvironmentVariableIsEmpty("GLIMBO_TEST_NO_GL")) QSKIP("needs a system without OpenGL");
+    const QByteArray way = qgetenv("GLIMBO_TEST_NO_GL");
+    if (way.isEmpty()) QSKIP("needs a system without OpenGL");
+    if (way == "driver" && GlxStillRendersDirectly())
+      QSKIP("this way of taking the OpenGL driver away leaves it working on this system");
     MessageBoxSeen seen;
     AnswerNextMessageBox(seen);
     TForm1* form = glimbo::app::CreateWindows();
