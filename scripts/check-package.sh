@@ -123,7 +123,7 @@ step "hardening-check"
 # is a regression ("unknown" means the code has nothing to protect there, and
 # a shared library is no position-independent executable). Control-flow
 # protection is marked in a binary only when the C library's start files
-# carry the mark too, as Debian 13's do and Debian 12's do not.
+# carry the mark too, which neither Debian 12's nor Debian 13's do.
 out="$(hardening-check /usr/bin/glimbo /usr/bin/glimbo-cli "/$plugin" 2>&1)" || true
 echo "$out" | sed 's/^/  /'
 start_files="$(${CXX:-c++} -print-file-name=Scrt1.o)"
@@ -138,6 +138,10 @@ if grep -q -- '-D_FORTIFY_SOURCE=[1-9]' "$package_dir/CMakeCache.txt"; then
   regressions="$(grep -v 'Fortify Source functions: no, only unprotected functions found' <<<"$regressions" || true)"
 fi
 [ "$cfi" -eq 1 ] || regressions="$(grep -v 'Control flow integrity' <<<"$regressions" || true)"
+# Branch protection (pointer authentication and BTI) exists only on arm64;
+# Debian 13's hardening-check asks for it on every architecture.
+[ "$(dpkg --print-architecture)" = arm64 ] ||
+  regressions="$(grep -v 'Branch Protection' <<<"$regressions" || true)"
 [ -z "$regressions" ] || fail "hardening-check: $regressions"
 
 step "glimbo --version and --help without a display"
