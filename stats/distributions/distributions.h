@@ -21,15 +21,6 @@ constexpr bool ListedInItemOrder() {
 }
 static_assert(ListedInItemOrder(), "each distribution sits at its list index");
 
-// A law with terms states its density's shape and its terms' error, which
-// its sums' leaps rest on.
-constexpr bool TermsDescribed() {
-  for (const Distribution& d : kDistributions)
-    if (d.theoryTerm != nullptr && (d.densityTurns == nullptr || !(d.termError > 0))) return false;
-  return true;
-}
-static_assert(TermsDescribed(), "each distribution with terms states their shape and error");
-
 // What a list with no selection (-1), or any index without an item, samples.
 inline constexpr const Distribution& kUnlisted = kUniform;
 

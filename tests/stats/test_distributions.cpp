@@ -67,6 +67,17 @@ protected:
   SampleStore store_;
 };
 
+// A law with terms states its density's shape and its terms' error, which
+// its sums' leaps rest on. Checked here rather than by a static_assert: with
+// GCC's sanitizers a function's address is no constant expression.
+TEST(Distributions, EveryLawWithTermsStatesItsShapeAndError) {
+  for (const Distribution& d : kDistributions) {
+    if (d.theoryTerm == nullptr) continue;
+    EXPECT_NE(d.densityTurns, nullptr) << d.name;
+    EXPECT_GT(d.termError, 0) << d.name;
+  }
+}
+
 TEST_P(DistributionFit, SampleFollowsTheDistributionsProbabilities) {
   const int32_t sigma = 2;  // the panel's default
   for (uint32_t first : {0u, 1u}) {
