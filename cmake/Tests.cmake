@@ -87,3 +87,17 @@ function(glimbo_check_test_folders dir)
     glimbo_check_test_folders(${sub})
   endforeach()
 endfunction()
+
+# A target of fuzz/ as an ordinary test: its function run once on each input
+# of its corpus, fuzz/corpus/<name> (the seeds and every input that once made
+# it fail), with this build's compiler and sanitizers. In a folder that named
+# its layer:
+#   glimbo_fuzz_corpus_test(<name> <libraries>...)   test <layer>.fuzz_corpus.<name>
+function(glimbo_fuzz_corpus_test name)
+  add_executable(${name}_corpus ${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzzer.cpp
+                                ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_corpus PRIVATE ${ARGN})
+  add_test(NAME ${GLIMBO_TEST_LAYER}.fuzz_corpus.${name}
+           COMMAND ${name}_corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+endfunction()

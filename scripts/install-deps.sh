@@ -26,6 +26,9 @@ packages=(
   help2man file lintian desktop-file-utils appstream man-db devscripts
   # glimbo-cli's stream is tested with this battery.
   dieharder
+  # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer
+  # runtimes (clang 14 on Debian 12, 19 on Debian 13).
+  clang libclang-rt-dev
 )
 
 # Where the releases name things differently.

@@ -7,7 +7,8 @@
 # sway compositor through Qt's wayland platform (scripts/with-sway.sh), and
 # "wayland_qt_decoration" on a headless weston, where Qt draws the title bars; then
 # the engine and command-line tests again with the address and
-# undefined-behaviour sanitizers, and last the Debian package
+# undefined-behaviour sanitizers, the fuzz targets for a bounded time, and
+# last the Debian package
 # (scripts/check-package.sh), here and on a minimal system of this release
 # (scripts/check-package-minimal.sh); and all of it once more on a minimal
 # system of the other supported release (scripts/test-minimal.sh).
@@ -34,6 +35,11 @@ stage "suite"
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
 stage "sanitizers"
+
+# The fuzz targets of every text the programs read, 15 s each with clang's
+# sanitizers (scripts/fuzz.sh; the README tells how to fuzz for longer).
+bash scripts/fuzz.sh 15
+stage "fuzzing"
 
 # The Debian package: built, then installed with apt-get, used and removed
 # again on this machine (as root or with sudo). It runs after the suites,
