@@ -44,6 +44,7 @@ bool Cheap(const cli::Options& options) {
   switch (options.mode) {
     case cli::Mode::Period: return options.limit <= 100000;
     case cli::Mode::Stream: return options.count && *options.count <= 100000;
+    case cli::Mode::Sweep: return false;  // writes its table, reads a grid file, may submit jobs
     case cli::Mode::Scatter:
     case cli::Mode::Histogram: break;
   }

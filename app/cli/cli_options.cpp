@@ -5,6 +5,7 @@
 #include "app/cli/picture_plugin.h"
 #include "export/picture_type.h"
 #include "stats/distributions/distributions.h"
+#include "stats/locale_separator.h"
 
 namespace glimbo::cli {
 namespace {
@@ -61,14 +62,39 @@ uint64_t Count(const std::string& flag, const std::string& text) {
   return std::stoull(text);
 }
 
+// A count of parts: 1 or more.
+uint64_t PartCount(const std::string& flag, const std::string& text) {
+  const uint64_t n = Count(flag, text);
+  if (n == 0) throw std::invalid_argument(flag + " takes a count of parts from 1 up, not '" + text + "'");
+  return n;
+}
+
+// "K/N" with 0 <= K < N.
+std::pair<uint64_t, uint64_t> Part(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  const auto bad = [&] { return std::invalid_argument("--part takes K/N with 0 <= K < N, not '" + text + "'"); };
+  if (slash == std::string::npos) throw bad();
+  uint64_t k = 0, n = 0;
+  try {
+    k = Count("--part", text.substr(0, slash));
+    n = Count("--part", text.substr(slash + 1));
+  } catch (const std::invalid_argument&) {
+    throw bad();
+  }
+  if (k >= n) throw bad();
+  return {k, n};
+}
+
 // The modes an option belongs to, as bits.
 enum ModeSet : unsigned {
   kScatter = 1u << static_cast<int>(Mode::Scatter),
   kHistogram = 1u << static_cast<int>(Mode::Histogram),
   kPeriod = 1u << static_cast<int>(Mode::Period),
   kStream = 1u << static_cast<int>(Mode::Stream),
+  kSweep = 1u << static_cast<int>(Mode::Sweep),
   kComputations = kScatter | kHistogram,
-  kAnyMode = kComputations | kPeriod | kStream,
+  kOnePoint = kComputations | kPeriod | kStream,
+  kAnyMode = kOnePoint | kSweep,
 };
 
 // One command-line option: its flag, whether a value follows it, the modes
@@ -96,12 +122,12 @@ constexpr OptionRule kOptionRules[] = {
     {"--help", false, kAnyMode, [](Options& o, const std::string&) { o.help = true; }},
     {"-h", false, kAnyMode, [](Options& o, const std::string&) { o.help = true; }},
     {"--version", false, kAnyMode, [](Options& o, const std::string&) { o.version = true; }},
-    {"--multiplier", true, kAnyMode, FieldText<stats::Field::Edit1>},
-    {"--seed", true, kAnyMode, FieldText<stats::Field::Edit2>},
-    {"--points", true, kComputations, FieldText<stats::Field::Edit3>},
+    {"--multiplier", true, kOnePoint, FieldText<stats::Field::Edit1>},
+    {"--seed", true, kOnePoint, FieldText<stats::Field::Edit2>},
+    {"--points", true, kComputations | kSweep, FieldText<stats::Field::Edit3>},
     {"--sigma", true, kComputations, FieldText<stats::Field::Edit10>},
-    {"--bins", true, kComputations, FieldText<stats::Field::Edit11>},
-    {"--ci", true, kComputations, FieldText<stats::Field::Edit18>},
+    {"--bins", true, kComputations | kSweep, FieldText<stats::Field::Edit11>},
+    {"--ci", true, kComputations | kSweep, FieldText<stats::Field::Edit18>},
     {"--x", true, kComputations, AxisLaw<0>},
     {"--y", true, kComputations, AxisLaw<1>},
     {"--z", true, kComputations, AxisLaw<2>},
@@ -125,8 +151,16 @@ constexpr OptionRule kOptionRules[] = {
        o.turnsGiven = true;
      }},
     {"--fit", false, kHistogram, [](Options& o, const std::string&) { o.fit = true; }},
-    {"--limit", true, kPeriod, [](Options& o, const std::string& value) { o.limit = Count("--limit", value); }},
+    {"--limit", true, kPeriod | kSweep,
+     [](Options& o, const std::string& value) { o.limit = Count("--limit", value); }},
     {"--count", true, kStream, [](Options& o, const std::string& value) { o.count = Count("--count", value); }},
+    {"--grid", true, kSweep, [](Options& o, const std::string& value) { o.gridFile = value; }},
+    {"--table", true, kSweep, [](Options& o, const std::string& value) { o.tableFile = value; }},
+    {"--part", true, kSweep, [](Options& o, const std::string& value) { o.part = Part(value); }},
+    {"--join", true, kSweep, [](Options& o, const std::string& value) { o.join = PartCount("--join", value); }},
+    {"--slurm", false, kSweep, [](Options& o, const std::string&) { o.slurm = true; }},
+    {"--parts", true, kSweep, [](Options& o, const std::string& value) { o.parts = PartCount("--parts", value); }},
+    {"--wait", false, kSweep, [](Options& o, const std::string&) { o.wait = true; }},
 };
 
 struct ModeName {
@@ -134,8 +168,11 @@ struct ModeName {
   Mode mode;
 };
 
-constexpr ModeName kModes[] = {
-    {"scatter", Mode::Scatter}, {"histogram", Mode::Histogram}, {"period", Mode::Period}, {"stream", Mode::Stream}};
+constexpr ModeName kModes[] = {{"scatter", Mode::Scatter},
+                               {"histogram", Mode::Histogram},
+                               {"period", Mode::Period},
+                               {"stream", Mode::Stream},
+                               {"sweep", Mode::Sweep}};
 
 // "the histogram mode", "the scatter and histogram modes".
 std::string ModesText(unsigned modes) {
@@ -161,12 +198,25 @@ const OptionRule* RuleOf(const std::string& flag) {
   return nullptr;
 }
 
+void CheckSweep(const Options& o) {
+  if (!o.gridFile) throw std::invalid_argument("sweep needs --grid FILE");
+  if (!o.tableFile) throw std::invalid_argument("sweep needs --table FILE");
+  if (o.slurm && (o.part || o.join)) throw std::invalid_argument("--slurm chooses the parts itself: no --part or --join");
+  if (o.part && o.join) throw std::invalid_argument("--part and --join go to separate runs");
+  if (!o.slurm && (o.parts || o.wait || !o.sbatchOptions.empty()))
+    throw std::invalid_argument("--parts, --wait and sbatch's options after -- belong to --slurm");
+}
+
 }  // namespace
 
 std::string UsageText() {
   return R"(Usage: glimbo-cli scatter|histogram [options]
        glimbo-cli period [--multiplier M] [--seed S] [--limit N]
        glimbo-cli stream [--multiplier M] [--seed S] [--count N]
+       glimbo-cli sweep --grid FILE --table FILE [--points N] [--bins B]
+                  [--limit N] [--ci C] [--decimal-separator C] [--part K/N]
+       glimbo-cli sweep --grid FILE --table FILE ... --slurm [--parts N]
+                  [--wait] [-- SBATCH-OPTIONS]
 
 Runs one computation of OpenGL Glimbo on the panel's fields and prints the
 result fields, one per line: name, caption and text, separated by tabs.
@@ -179,6 +229,8 @@ decimal separator of the locale (or of --decimal-separator):
   --sigma TEXT        the Rayleigh scale q, a whole number (default 2)
   --bins TEXT         the number of histogram intervals (default 30)
   --ci TEXT           the normalising coefficient Ci (default 0,2)
+Without --decimal-separator, a default is written with the locale's separator
+(0.2323 where the locale writes "."), so every mode runs with no options.
   --x LAW, --y LAW, --z LAW
 )" + Wrapped(LawNames() + " (no item selected, which samples uniformly; the default)", 22) +
          R"(  --decimal-separator C
@@ -238,6 +290,50 @@ floor(x * 2^32) in an unsigned 32-bit little-endian word, for test batteries:
   --count N           write N words (default: endless)
 A reader that closes the pipe ends the stream, with exit status 0.
 
+sweep computes, for every point of a grid of (multiplier, seed) pairs, what
+period and histogram --x uniform --z uniform --fit print for it, on every
+processor the process may use, and writes one table:
+  --grid FILE         the grid: one point a line, the multiplier, a tab and
+                      the seed, written as they are typed in the panel; lines
+                      that start with # and blank lines are skipped; a bad
+                      line ends the run with exit status 2 and is named
+  --table FILE        the table, tab-separated: a header line, then one row
+                      per grid point in grid order: multiplier and seed as
+                      the grid writes them, preperiod and cycle as period
+                      prints them (an empty preperiod and "none within N
+                      steps" when no state repeats), then chi2, df, p chi2,
+                      KS and p KS for X, then for Z, as histogram --fit
+                      prints them
+  --points, --bins, --ci, --limit, --decimal-separator
+                      as for histogram and period
+  --part K/N          compute only part K of N (0 <= K < N): the grid points
+                      K, K+N, K+2N, ... counted from 0 in grid order (comment
+                      and blank lines not counted); the table holds only
+                      their rows, in grid order
+  --join N            join the N parts' tables TABLE.parts/part-K-of-N.tsv
+                      into TABLE; a missing or foreign part is named and
+                      fails the join (exit status 1)
+A point whose computation fails ends the sweep with exit status 1, naming
+its line; no table is written then. While it computes it shows its progress
+on stderr if stderr is a terminal.
+  --slurm             submit the sweep to Slurm instead: a job array of N
+                      parts, each running sweep --part K/N into
+                      TABLE.parts/part-K-of-N.tsv (its log beside it,
+                      part-K-of-N.log), and a join job that depends on the
+                      array (afterok) and runs sweep --join N (its log
+                      TABLE.parts/join.log). Prints "parts<TAB>ID<TAB>PARTS"
+                      and "join<TAB>ID". Only the parts whose tables are
+                      missing are submitted: after a failure, submit the same
+                      command again. A failed part cancels the join. Needs
+                      sbatch and scontrol on the PATH, and SLURM_CONF where
+                      the site sets it.
+  --parts N           the number of parts (default: the grid's points, at
+                      most 100)
+  --wait              wait for the join and exit with its status, naming
+                      each part that failed
+  -- SBATCH-OPTIONS   the rest goes to both sbatch calls after the program's
+                      own options (--partition, --time, --account, ...)
+
 A failed computation writes no file. A file is replaced only once it is
 written whole: a failed write, or a picture that cannot be drawn, leaves the
 file that was there before as it was. FIFOs and devices are written as they
@@ -253,7 +349,7 @@ picture cannot be drawn or the results cannot be written to standard output;
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  if (args.empty()) throw std::invalid_argument("a mode is needed: scatter, histogram, period or stream");
+  if (args.empty()) throw std::invalid_argument("a mode is needed: scatter, histogram, period, stream or sweep");
   // --help and --version answer alone, before any mode.
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "--version") {
     RuleOf(args[0])->apply(options, std::string());
@@ -267,6 +363,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
   for (std::size_t k = 1; k < args.size(); ++k) {
     const std::string& flag = args[k];
+    // sweep --slurm: what follows "--" goes to sbatch as it is.
+    if (flag == "--" && options.mode == Mode::Sweep) {
+      options.sbatchOptions.assign(args.begin() + static_cast<std::ptrdiff_t>(k) + 1, args.end());
+      break;
+    }
     const OptionRule* rule = RuleOf(flag);
     if (rule && !rule->takesValue) {
       ApplyRule(*rule, options, std::string());
@@ -278,15 +379,38 @@ Options ParseOptions(const std::vector<std::string>& args) {
     ApplyRule(*rule, options, value);
   }
   if (options.turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
+  if (options.mode == Mode::Sweep) CheckSweep(options);
   return options;
 }
 
 void ApplyToPanel(const Options& options, stats::PanelModel& panel) {
+  if (!options.decimalSeparator) {
+    const std::string separator = panel.DecimalSeparator();
+    for (int i = 0; i < stats::kFieldCount; ++i) {
+      const stats::FieldInfo& info = stats::InfoOf(static_cast<stats::Field>(i + 1));
+      if (!info.isInput) continue;
+      std::string text = info.defaultText;
+      for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', at + separator.size()))
+        text.replace(at, 1, separator);
+      panel.SetText(info.field, text);
+    }
+  }
   for (const auto& [field, text] : options.fieldTexts) panel.SetText(field, text);
   panel.SetItemIndex(stats::List::ComboBox1, options.listIndex[0]);
   panel.SetItemIndex(stats::List::ComboBox2, options.listIndex[1]);
   panel.SetItemIndex(stats::List::ComboBox3, options.listIndex[2]);
-  panel.Check(options.mode == Mode::Histogram ? stats::Option::RadioButton2 : stats::Option::RadioButton1);
+  panel.Check(options.mode == Mode::Histogram || options.mode == Mode::Sweep ? stats::Option::RadioButton2
+                                                                            : stats::Option::RadioButton1);
+}
+
+stats::PanelModel PanelFor(const Options& options) {
+  stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
+  for (int i = 0; i < stats::kFieldCount; ++i) {
+    const stats::Field f = static_cast<stats::Field>(i + 1);
+    if (!stats::InfoOf(f).isInput) panel.Clear(f);
+  }
+  ApplyToPanel(options, panel);
+  return panel;
 }
 
 }  // namespace glimbo::cli

@@ -10,7 +10,7 @@
 
 namespace glimbo::cli {
 
-enum class Mode { Scatter, Histogram, Period, Stream };
+enum class Mode { Scatter, Histogram, Period, Stream, Sweep };
 
 struct Options {
   Mode mode = Mode::Scatter;
@@ -25,6 +25,15 @@ struct Options {
   bool fit = false;                    // histogram: the goodness-of-fit lines
   uint64_t limit = 1000000000;         // period: the last state looked at
   std::optional<uint64_t> count;       // stream: words to write, else endless
+  // sweep
+  std::optional<std::string> gridFile;
+  std::optional<std::string> tableFile;
+  std::optional<std::pair<uint64_t, uint64_t>> part;  // K, N of --part K/N
+  std::optional<uint64_t> join;                       // --join N: the parts' count
+  bool slurm = false;
+  std::optional<uint64_t> parts;  // --slurm: the job array's size
+  bool wait = false;
+  std::vector<std::string> sbatchOptions;  // after "--"
   bool help = false;
   bool version = false;
 };
@@ -32,8 +41,15 @@ struct Options {
 // Throws std::invalid_argument with a one-line reason for a bad command line.
 Options ParseOptions(const std::vector<std::string>& args);
 
-// Puts the options' texts and list choices onto a fresh panel model.
+// Puts the options' texts and list choices onto a fresh panel model. Without
+// --decimal-separator, a field left at its default gets the default written
+// with the panel's separator ("0,2323" becomes "0.2323" in a "." locale), so
+// that every mode runs with no options in any locale.
 void ApplyToPanel(const Options& options, stats::PanelModel& panel);
+
+// A panel with the separator in force (--decimal-separator, else the
+// locale's), result fields empty and the options applied.
+stats::PanelModel PanelFor(const Options& options);
 
 std::string UsageText();
 

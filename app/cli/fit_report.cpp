@@ -19,14 +19,26 @@ struct FitAxis {
 
 constexpr FitAxis kFitAxes[] = {{"X", "x", stats::List::ComboBox1, 0}, {"Z", "z", stats::List::ComboBox3, 1}};
 
+// The five lines of an axis, in order: their name and caption before the
+// axis's own.
+struct FitTest {
+  const char* name;
+  const char* caption;
+};
+constexpr FitTest kFitTests[] = {
+    {"chi2_", "chi2 "}, {"df_", "df "}, {"p_chi2_", "p chi2 "}, {"ks_", "KS "}, {"p_ks_", "p KS "}};
+static_assert(std::size(kFitAxes) * std::size(kFitTests) == kFitLineCount);
+
 }  // namespace
 
-void PrintFitLines(const stats::PanelFields& panel, const stats::SampleStore& store, std::ostream& out) {
+std::array<FitLine, kFitLineCount> FitLines(const stats::PanelFields& panel, const stats::SampleStore& store) {
   const std::string separator = panel.DecimalSeparator();
   const int32_t sigma = panel.ReadInteger(stats::Field::Edit10);
   const int32_t bins = panel.ReadInteger(stats::Field::Edit11);
   // The store holds the pairs and one spare cell.
   const std::size_t pairs = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / 2;
+  std::array<FitLine, kFitLineCount> lines;
+  std::size_t k = 0;
   for (const FitAxis& axis : kFitAxes) {
     const stats::Distribution& law = stats::DistributionOf(panel.ItemIndex(axis.list));
     const stats::AxisValues values{store.Samples.data() + axis.offset, pairs, 2};
@@ -35,16 +47,28 @@ void PrintFitLines(const stats::PanelFields& panel, const stats::SampleStore& st
     const auto text = [&](bool defined, long double value) {
       return defined ? stats::RealToText(value, separator) : std::string();
     };
-    const std::string lines[][3] = {
-        {"chi2_", "chi2 ", text(chi.has_value(), chi ? chi->chiSquare : 0)},
-        {"df_", "df ", text(chi.has_value(), chi ? chi->degrees : 0)},
-        {"p_chi2_", "p chi2 ", text(chi.has_value(), chi ? chi->p : 0)},
-        {"ks_", "KS ", text(ks.has_value(), ks ? ks->d : 0)},
-        {"p_ks_", "p KS ", text(ks.has_value(), ks ? ks->p : 0)},
+    const std::string texts[] = {
+        text(chi.has_value(), chi ? chi->chiSquare : 0), text(chi.has_value(), chi ? chi->degrees : 0),
+        text(chi.has_value(), chi ? chi->p : 0),         text(ks.has_value(), ks ? ks->d : 0),
+        text(ks.has_value(), ks ? ks->p : 0),
     };
-    for (const auto& [name, caption, value] : lines)
-      out << name << axis.name << '\t' << caption << axis.axis << '\t' << value << '\n';
+    for (std::size_t t = 0; t < std::size(kFitTests); ++t, ++k)
+      lines[k] = {kFitTests[t].name + std::string(axis.name), kFitTests[t].caption + std::string(axis.axis), texts[t]};
   }
+  return lines;
+}
+
+std::array<std::string, kFitLineCount> FitCaptions() {
+  std::array<std::string, kFitLineCount> captions;
+  std::size_t k = 0;
+  for (const FitAxis& axis : kFitAxes)
+    for (const FitTest& test : kFitTests) captions[k++] = test.caption + std::string(axis.axis);
+  return captions;
+}
+
+void PrintFitLines(const stats::PanelFields& panel, const stats::SampleStore& store, std::ostream& out) {
+  for (const FitLine& line : FitLines(panel, store))
+    out << line.name << '\t' << line.caption << '\t' << line.text << '\n';
 }
 
 }  // namespace glimbo::cli

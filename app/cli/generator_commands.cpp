@@ -24,8 +24,7 @@ struct Start {
 // The seed and the multiplier as a computation reads them: seed first, with
 // the same texts, defaults and messages.
 bool ReadStart(const Options& options, std::ostream& err, Start& start) {
-  stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
-  ApplyToPanel(options, panel);
+  const stats::PanelModel panel = PanelFor(options);
   try {
     start.seed = panel.ReadReal(stats::Field::Edit2);
     start.multiplier = panel.ReadReal(stats::Field::Edit1);
@@ -38,6 +37,13 @@ bool ReadStart(const Options& options, std::ostream& err, Start& start) {
 
 }  // namespace
 
+PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
+                            const std::function<void(uint64_t steps)>& progress) {
+  const auto cycle = stats::FindCycle(seed, multiplier, limit, progress);
+  if (!cycle) return {std::string(), "none within " + std::to_string(limit) + " steps"};
+  return {std::to_string(cycle->preperiod), std::to_string(cycle->length)};
+}
+
 int RunPeriod(const Options& options, std::ostream& out, std::ostream& err) {
   Start start;
   if (!ReadStart(options, err, start)) return 1;
@@ -46,13 +52,11 @@ int RunPeriod(const Options& options, std::ostream& out, std::ostream& err) {
   const auto progress = [&](uint64_t steps) {
     err << "\rperiod: " << steps << " steps searched" << std::flush;
   };
-  const auto cycle = stats::FindCycle(start.seed, start.multiplier, options.limit,
-                                      watched ? std::function<void(uint64_t)>(progress) : nullptr);
+  const PeriodTexts period = FindPeriodTexts(start.seed, start.multiplier, options.limit,
+                                             watched ? std::function<void(uint64_t)>(progress) : nullptr);
   if (watched) err << "\r\033[K" << std::flush;
-  if (cycle)
-    out << "preperiod\t" << cycle->preperiod << "\ncycle\t" << cycle->length << '\n';
-  else
-    out << "cycle\tnone within " << options.limit << " steps\n";
+  if (!period.preperiod.empty()) out << "preperiod\t" << period.preperiod << '\n';
+  out << "cycle\t" << period.cycle << '\n';
   return 0;
 }
 

@@ -2,11 +2,24 @@
 // `stream` (its states as 32-bit words for test batteries).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <string>
 
 #include "app/cli/cli_options.h"
 
 namespace glimbo::cli {
+
+// What `period` tells of an orbit, as it writes it: the preperiod and the
+// cycle length, or an empty preperiod and "none within N steps" when none of
+// x0 ... xN repeats. The sweep's table has the same texts.
+struct PeriodTexts {
+  std::string preperiod;
+  std::string cycle;
+};
+PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
+                            const std::function<void(uint64_t steps)>& progress = {});
 
 // Each returns the exit status.
 int RunPeriod(const Options& options, std::ostream& out, std::ostream& err);

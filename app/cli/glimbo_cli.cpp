@@ -9,11 +9,11 @@
 #include "app/cli/fit_report.h"
 #include "app/cli/generator_commands.h"
 #include "app/cli/picture_loader.h"
+#include "app/cli/sweep_command.h"
 #include "app/version.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
 #include "stats/histogram/histogram.h"
-#include "stats/locale_separator.h"
 #include "stats/result_fields.h"
 #include "stats/scatter.h"
 
@@ -90,12 +90,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (options.mode == Mode::Period) return RunPeriod(options, out, err);
   if (options.mode == Mode::Stream) return RunStream(options, out, err);
 
-  stats::PanelModel panel(options.decimalSeparator.value_or(stats::LocaleDecimalSeparator()));
-  for (int i = 0; i < stats::kFieldCount; ++i) {
-    stats::Field f = static_cast<stats::Field>(i + 1);
-    if (!stats::InfoOf(f).isInput) panel.Clear(f);
-  }
-  ApplyToPanel(options, panel);
+  if (options.mode == Mode::Sweep) return RunSweep(options, out, err);
+
+  stats::PanelModel panel = PanelFor(options);
   if (const std::string refusal = PictureRefusal(options, panel); !refusal.empty()) {
     err << "glimbo-cli: " << refusal << "\nTry 'glimbo-cli --help'.\n";
     return 2;

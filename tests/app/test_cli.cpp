@@ -147,10 +147,11 @@ TEST_F(CliExecutable, PrintsWhatTheInProcessRunPrints) {
 }
 
 TEST_F(CliExecutable, ReadsTheSeparatorFromTheLocaleAndRejectsBadLines) {
-  // Under the C locale the separator is ".", so the comma defaults are refused.
-  Outcome c = RunExecutable({"scatter"}, dir, "LC_ALL=C");
+  // Under the C locale the separator is ".": a typed comma is refused (the
+  // defaults follow the locale, see test_cli_sweep.cpp).
+  Outcome c = RunExecutable({"scatter", "--seed", "0,5"}, dir, "LC_ALL=C");
   EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.err, "'0,2323' is not a valid floating point value.\n");
+  EXPECT_EQ(c.err, "'0,5' is not a valid floating point value.\n");
   Outcome bad = RunExecutable({"scatter", "--colour", "red"}, dir);
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("unknown option '--colour'"), std::string::npos) << bad.err;

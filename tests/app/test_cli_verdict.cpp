@@ -126,9 +126,9 @@ TEST(CliGenerator, BadLinesAndBadNumbers) {
     std::string reason;
   };
   const BadLine lines[] = {
-      {{"period", "--points", "3"}, "--points belongs to the scatter and histogram modes"},
+      {{"period", "--points", "3"}, "--points belongs to the scatter, histogram and sweep modes"},
       {{"stream", "--x", "uniform"}, "--x belongs to the scatter and histogram modes"},
-      {{"stream", "--limit", "3"}, "--limit belongs to the period mode"},
+      {{"stream", "--limit", "3"}, "--limit belongs to the period and sweep modes"},
       {{"period", "--count", "3"}, "--count belongs to the stream mode"},
       {{"period", "--limit", "-1"}, "--limit takes a whole number, not '-1'"},
       {{"stream", "--count", "1e3"}, "--count takes a whole number, not '1e3'"},

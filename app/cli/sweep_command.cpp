@@ -1,0 +1,199 @@
+#include "app/cli/sweep_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include "app/cli/slurm_sweep.h"
+#include "app/cli/sweep_grid.h"
+#include "app/cli/sweep_table.h"
+#include "export/safe_write.h"
+#include "stats/errors.h"
+#include "stats/histogram/workers.h"
+#include "stats/locale_separator.h"
+
+namespace glimbo::cli {
+namespace {
+
+// A grid of ten thousand points is well under a megabyte; a file far larger
+// than any grid (or an endless device) is refused instead of read.
+constexpr std::streamsize kMaxGridBytes = 64 << 20;
+
+// The processors this process may run on (its affinity mask), and within a
+// Slurm job no more than the job was given on this node.
+unsigned UsableProcessors() {
+  unsigned count = 1;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) count = std::max(1, CPU_COUNT(&set));
+  if (const char* job = std::getenv("SLURM_CPUS_ON_NODE")) {
+    const long given = std::strtol(job, nullptr, 10);
+    if (given >= 1 && static_cast<unsigned long>(given) < count) count = static_cast<unsigned>(given);
+  }
+  return count;
+}
+
+bool ReadGridFile(const std::string& path, std::string& text, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "the grid file \"" + path + "\" cannot be read: " + exporting::SystemReason(errno);
+    return false;
+  }
+  std::vector<char> bytes(static_cast<std::size_t>(kMaxGridBytes) + 1);
+  in.read(bytes.data(), kMaxGridBytes + 1);
+  if (in.bad()) {
+    why = "the grid file \"" + path + "\" cannot be read: " + exporting::SystemReason(errno);
+    return false;
+  }
+  if (in.gcount() > kMaxGridBytes) {
+    why = "the grid file \"" + path + "\" is larger than 64 MiB: no grid is that large";
+    return false;
+  }
+  text.assign(bytes.data(), static_cast<std::size_t>(in.gcount()));
+  return true;
+}
+
+// A line of progress for a person watching: never into a file or pipe.
+class ProgressLine {
+public:
+  explicit ProgressLine(std::ostream& err, std::size_t total)
+      : err_(err), total_(total), watched_(::isatty(STDERR_FILENO) == 1) {
+    Show();
+  }
+  ~ProgressLine() {
+    if (watched_) err_ << "\r\033[K" << std::flush;
+  }
+  void OneDone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    Show();
+  }
+
+private:
+  void Show() {
+    if (watched_) err_ << "\rsweep: " << done_ << " of " << total_ << " grid points" << std::flush;
+  }
+  std::ostream& err_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  bool watched_;
+  std::mutex mutex_;
+};
+
+// Computes the rows of the given grid points on every usable processor and
+// writes the table. A point whose computation fails ends the run (the first
+// in grid order is reported) and no table is written.
+int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, const std::vector<std::size_t>& points,
+                 const std::string& table, const std::string& what, std::ostream& err) {
+  std::vector<std::string> rows(points.size());
+  std::vector<std::string> failures(points.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  {
+    ProgressLine progress(err, points.size());
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(UsableProcessors(), points.size()));
+    stats::RunOnWorkers(threads, [&] {
+      for (std::size_t k = next++; k < points.size() && !failed; k = next++) {
+        try {
+          rows[k] = SweepRow(options, grid[points[k]]);
+        } catch (const stats::GlimboError& e) {
+          failures[k] = stats::ErrorBoxText(e.what());
+          failed = true;
+        } catch (const std::bad_alloc&) {
+          failures[k] = stats::ErrorBoxText(stats::kOutOfMemory);
+          failed = true;
+        }
+        progress.OneDone();
+      }
+    });
+  }
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (!failures[k].empty()) {
+      err << "glimbo-cli: " << what << ": grid line " << grid[points[k]].line << " (" << grid[points[k]].multiplier
+          << ", " << grid[points[k]].seed << "): " << failures[k] << " No table was written.\n";
+      return 1;
+    }
+  }
+  try {
+    exporting::WriteFileSafely(table, [&](exporting::FileSink& sink) {
+      sink.Write(SweepHeader());
+      for (const std::string& row : rows) sink.Write(row);
+    });
+  } catch (const stats::GlimboError& e) {
+    err << "glimbo-cli: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+// Joins the n parts' tables in TABLE.parts into TABLE; every part that is
+// missing or is not its part's table is named.
+int JoinTable(const Options& options, const std::vector<GridPoint>& grid, uint64_t n, std::ostream& err) {
+  std::vector<std::vector<std::string>> parts(n);
+  bool whole = true;
+  for (uint64_t k = 0; k < n; ++k) {
+    std::string why;
+    parts[k] = ReadPartRows(PartTableName(*options.tableFile, k, n), grid, k, n, why);
+    if (!why.empty()) {
+      err << "glimbo-cli: part " << k << "/" << n << " is missing: " << why << '\n';
+      whole = false;
+    }
+  }
+  if (!whole) {
+    err << "glimbo-cli: the parts were not joined; submitting the sweep again computes only the missing parts\n";
+    return 1;
+  }
+  try {
+    exporting::WriteFileSafely(*options.tableFile, [&](exporting::FileSink& sink) {
+      sink.Write(SweepHeader());
+      for (std::size_t i = 0; i < grid.size(); ++i) sink.Write(parts[i % n][i / n]);
+    });
+  } catch (const stats::GlimboError& e) {
+    err << "glimbo-cli: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string separator = options.decimalSeparator.value_or(stats::LocaleDecimalSeparator());
+  std::string text, why;
+  if (!ReadGridFile(*options.gridFile, text, why)) {
+    err << "glimbo-cli: " << why << '\n';
+    return 2;
+  }
+  std::vector<GridPoint> grid;
+  try {
+    grid = ParseSweepGrid(text, separator);
+  } catch (const GridLineError& e) {
+    err << "glimbo-cli: " << *options.gridFile << ": " << e.what() << '\n';
+    return 2;
+  }
+  const uint64_t n = options.part ? options.part->second : options.join ? *options.join : options.parts.value_or(1);
+  if (n > grid.size()) {
+    err << "glimbo-cli: the grid has " << grid.size() << " points: it cannot be split into " << n << " parts\n";
+    return 2;
+  }
+  if (options.slurm) return RunSlurmSweep(options, grid, separator, out, err);
+  if (options.join) return JoinTable(options, grid, *options.join, err);
+  if (options.part) {
+    const auto [k, parts] = *options.part;
+    return ComputeTable(options, grid, PartPoints(grid.size(), k, parts), *options.tableFile,
+                        "part " + std::to_string(k) + "/" + std::to_string(parts), err);
+  }
+  return ComputeTable(options, grid, PartPoints(grid.size(), 0, 1), *options.tableFile, "sweep", err);
+}
+
+}  // namespace glimbo::cli

@@ -1,0 +1,86 @@
+#include "app/cli/sweep_table.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "app/cli/fit_report.h"
+#include "app/cli/generator_commands.h"
+#include "export/safe_write.h"
+#include "stats/distributions/distributions.h"
+#include "stats/histogram/histogram.h"
+#include "stats/panel_model.h"
+#include "stats/sample_store.h"
+
+namespace glimbo::cli {
+
+std::string SweepHeader() {
+  std::string header = "multiplier\tseed\tpreperiod\tcycle";
+  for (const std::string& caption : FitCaptions()) header += '\t' + caption;
+  return header + '\n';
+}
+
+std::string SweepRow(const Options& options, const GridPoint& point) {
+  // The point's own options: the sweep's, with this multiplier and seed and
+  // uniform laws on X and Z, as `histogram --x uniform --z uniform` has them.
+  Options own = options;
+  own.fieldTexts.emplace_back(stats::Field::Edit1, point.multiplier);
+  own.fieldTexts.emplace_back(stats::Field::Edit2, point.seed);
+  own.listIndex[0] = own.listIndex[2] = stats::DistributionNamed("uniform")->listIndex;
+  stats::PanelModel panel = PanelFor(own);
+  // Seed first, as `period` reads them.
+  const long double seed = panel.ReadReal(stats::Field::Edit2);
+  const long double multiplier = panel.ReadReal(stats::Field::Edit1);
+  const PeriodTexts period = FindPeriodTexts(seed, multiplier, options.limit);
+
+  stats::SampleStore store;
+  store.HistogramView = true;
+  stats::ComputeHistogram(panel, store);
+  std::string row = point.multiplier + '\t' + point.seed + '\t' + period.preperiod + '\t' + period.cycle;
+  for (const FitLine& line : FitLines(panel, store)) row += '\t' + line.text;
+  return row + '\n';
+}
+
+std::vector<std::size_t> PartPoints(std::size_t count, uint64_t k, uint64_t n) {
+  std::vector<std::size_t> points;
+  for (uint64_t i = k; i < count; i += n) points.push_back(static_cast<std::size_t>(i));
+  return points;
+}
+
+std::string PartsFolder(const std::string& table) { return table + ".parts"; }
+
+std::string PartTableName(const std::string& table, uint64_t k, uint64_t n) {
+  return PartsFolder(table) + "/part-" + std::to_string(k) + "-of-" + std::to_string(n) + ".tsv";
+}
+
+std::vector<std::string> ReadPartRows(const std::string& path, const std::vector<GridPoint>& grid, uint64_t k,
+                                      uint64_t n, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = path + " cannot be read: " + exporting::SystemReason(errno);
+    return {};
+  }
+  std::string line;
+  if (!std::getline(in, line) || line + '\n' != SweepHeader()) {
+    why = path + " is not a sweep's table (its header differs)";
+    return {};
+  }
+  std::vector<std::string> rows;
+  for (const std::size_t i : PartPoints(grid.size(), k, n)) {
+    const std::string start = grid[i].multiplier + '\t' + grid[i].seed + '\t';
+    if (!std::getline(in, line) || line.compare(0, start.size(), start) != 0) {
+      why = path + " does not hold grid line " + std::to_string(grid[i].line) +
+            " where it should: it was made from another grid";
+      return {};
+    }
+    rows.push_back(line + '\n');
+  }
+  if (in.peek() != std::char_traits<char>::eof()) {
+    why = path + " holds more rows than part " + std::to_string(k) + "/" + std::to_string(n) +
+          " of this grid: it was made from another grid";
+    return {};
+  }
+  return rows;
+}
+
+}  // namespace glimbo::cli
