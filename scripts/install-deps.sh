@@ -29,6 +29,12 @@ packages=(
   # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer
   # runtimes (clang 14 on Debian 12, 19 on Debian 13).
   clang libclang-rt-dev
+  # glimbo-cli sweep --slurm is tested on a one-machine Slurm cluster
+  # (scripts/slurm-cluster.sh; ip brings up the loopback interface of the
+  # test's own network namespace).
+  slurmctld slurmd slurm-client munge iproute2
+  # A "," locale for the tests, compiled from its source by localedef.
+  locales
 )
 
 # Where the releases name things differently.
