@@ -67,6 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-liberation (>= 1:2) | fonts-liberation2, qt6-translations-l10n")
+# glimbo-cli sweep --slurm submits its parts with Slurm's sbatch and follows
+# them with scontrol; a cluster's login node has them, a desktop needs none.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "slurm-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)
