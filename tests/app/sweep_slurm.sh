@@ -15,9 +15,15 @@ cli="$(realpath "$1")"
 scripts="$(realpath "$2")"
 [ "$(id -u)" -eq 0 ] || { echo "sweep_slurm: needs root (slurmd starts jobs as their users)"; exit 77; }
 if [ -z "${GLIMBO_SLURM_TEST_INSIDE:-}" ]; then
-  GLIMBO_SLURM_TEST_INSIDE=1 exec unshare --pid --fork --mount-proc --kill-child --net --mount \
+  # Not --mount-proc: it makes the whole tree private first, which fails
+  # where / is no mount point (a chroot); only /proc is made private below.
+  GLIMBO_SLURM_TEST_INSIDE=1 exec unshare --pid --fork --kill-child --net --mount --propagation unchanged \
     bash "$0" "$cli" "$scripts"
 fi
+# The namespace's own /proc, so that slurmd finds its jobs' processes by the
+# PIDs it knows them by; private, so that it never shows outside.
+mount --make-private /proc
+mount -t proc proc /proc
 
 work="$(mktemp -d /tmp/glimbo-slurm.XXXXXX)"
 chmod 755 "$work"
