@@ -324,9 +324,11 @@ on stderr if stderr is a terminal.
                       TABLE.parts/join.log). Prints "parts<TAB>ID<TAB>PARTS"
                       and "join<TAB>ID". Only the parts whose tables are
                       missing are submitted: after a failure, submit the same
-                      command again. A failed part cancels the join. Needs
-                      sbatch and scontrol on the PATH, and SLURM_CONF where
-                      the site sets it.
+                      command again (TABLE.parts/options keeps the options;
+                      other options are refused with exit status 2 while
+                      the folder holds parts). A failed part cancels the
+                      join. Needs sbatch and scontrol on the PATH, and
+                      SLURM_CONF where the site sets it.
   --parts N           the number of parts (default: the grid's points, at
                       most 100)
   --wait              wait for the join and exit with its status, naming

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -226,13 +226,6 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
     return 1;
   }
 
-  std::vector<uint64_t> missing;
-  for (uint64_t k = 0; k < n; ++k) {
-    std::string why;
-    ReadPartRows(PartTableName(table, k, n), grid, k, n, why);
-    if (!why.empty()) missing.push_back(k);
-  }
-
   // What every run of glimbo-cli in the jobs is given besides its part: the
   // texts as this run reads them, defaults included, with their separator,
   // so that the jobs read them alike whatever their locale.
@@ -241,6 +234,33 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   const std::pair<const char*, stats::Field> texts[] = {
       {"--points", stats::Field::Edit3}, {"--bins", stats::Field::Edit11}, {"--ci", stats::Field::Edit18}};
   for (const auto& [flag, field] : texts) common += std::string(" ") + flag + " " + Quoted(panel.Text(field));
+  // Parts made with other options must not be joined with these: the
+  // options of the parts in the folder are kept beside them.
+  const std::string recorded = parts + "/options";
+  const std::string options_line = "glimbo-cli sweep" + common + "\n";
+  if (fs::exists(recorded, failure)) {
+    const std::string before = WholeFile(recorded);
+    if (before != options_line) {
+      err << "glimbo-cli: " << parts << " holds parts made with other options (" << recorded
+          << "); remove the folder or give the same options\n";
+      return 2;
+    }
+  } else {
+    try {
+      exporting::WriteFileSafely(recorded, options_line);
+    } catch (const stats::GlimboError& e) {
+      err << "glimbo-cli: " << e.what() << '\n';
+      return 1;
+    }
+  }
+
+  std::vector<uint64_t> missing;
+  for (uint64_t k = 0; k < n; ++k) {
+    std::string why;
+    ReadPartRows(PartTableName(table, k, n), grid, k, n, why);
+    if (!why.empty()) missing.push_back(k);
+  }
+
   const std::string of = "-of-" + std::to_string(n);
 
   std::string arrayId;

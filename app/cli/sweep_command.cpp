@@ -49,17 +49,19 @@ bool ReadGridFile(const std::string& path, std::string& text, std::string& why) 
     why = "the grid file \"" + path + "\" cannot be read: " + exporting::SystemReason(errno);
     return false;
   }
-  std::vector<char> bytes(static_cast<std::size_t>(kMaxGridBytes) + 1);
-  in.read(bytes.data(), kMaxGridBytes + 1);
+  char chunk[1 << 16];
+  text.clear();
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > static_cast<std::size_t>(kMaxGridBytes)) {
+      why = "the grid file \"" + path + "\" is larger than 64 MiB: no grid is that large";
+      return false;
+    }
+  }
   if (in.bad()) {
     why = "the grid file \"" + path + "\" cannot be read: " + exporting::SystemReason(errno);
     return false;
   }
-  if (in.gcount() > kMaxGridBytes) {
-    why = "the grid file \"" + path + "\" is larger than 64 MiB: no grid is that large";
-    return false;
-  }
-  text.assign(bytes.data(), static_cast<std::size_t>(in.gcount()));
   return true;
 }
 

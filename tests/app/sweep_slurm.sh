@@ -94,5 +94,11 @@ printf '4345\t0.5\n97 0.5\n' >"$work/root/broken.tsv"
 status=0
 "$cli" sweep --grid "$work/root/broken.tsv" --table "$work/root/b.tsv" --slurm 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q 'line 2' "$work/err" || fail "a bad grid: status $status, $(cat "$work/err")"
+echo "== parts made with other options are not joined with these"
+status=0
+"$cli" sweep --grid "$grid" --table "$table" --limit 30000 --points 300 --bins 10 --slurm --parts 3 2>"$work/err" ||
+  status=$?
+[ "$status" -eq 2 ] && grep -q 'holds parts made with other options' "$work/err" ||
+  fail "other options: status $status, $(cat "$work/err")"
 [ -z "$(squeue -h -o %i)" ] || fail "jobs are left: $(squeue -h)"
 echo "all Slurm cases passed in $((SECONDS - start)) s"
