@@ -35,7 +35,11 @@ void RunHistogram(benchmark::State& state, Computation compute) {
   ReportPerValue(state, 2.0 * static_cast<double>(state.range(0) - 1), law);
 }
 
-void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, glimbo::stats::ComputeHistogram); }
+void FastPasses(glimbo::stats::PanelFields& panel, glimbo::stats::SampleStore& store) {
+  glimbo::stats::ComputeHistogram(panel, store);
+}
+
+void BM_ComputeHistogram(benchmark::State& state) { RunHistogram(state, FastPasses); }
 
 void BM_ComputeHistogramPlain(benchmark::State& state) {
   RunHistogram(state, glimbo::stats::ComputeHistogramReference);
@@ -60,7 +64,8 @@ const glimbo::stats::Distribution kGenericRayleigh = GenericRayleigh();
 
 void GenericPasses(glimbo::stats::PanelFields& panel, glimbo::stats::SampleStore& store) {
   using glimbo::stats::HistogramAxis;
-  glimbo::stats::RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z) {
+  glimbo::stats::RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z,
+                                                        const glimbo::stats::ProgressStage&) {
     HistogramAxis gx = x, gz = z;
     gx.law = &kGenericRayleigh;
     gz.law = &kGenericRayleigh;
@@ -73,7 +78,8 @@ void BM_ComputeHistogramGenericLaw(benchmark::State& state) { RunHistogram(state
 template <glimbo::stats::VectorUnit unit>
 void UnitPasses(glimbo::stats::PanelFields& panel, glimbo::stats::SampleStore& store) {
   using glimbo::stats::HistogramAxis;
-  glimbo::stats::RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z) {
+  glimbo::stats::RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z,
+                                                        const glimbo::stats::ProgressStage&) {
     glimbo::stats::FastBinPasses(x, z, glimbo::stats::DefaultBinThreads(), unit);
   });
 }

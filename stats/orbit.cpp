@@ -11,29 +11,34 @@ namespace {
 // an x87 extended value (the rest of its storage is padding).
 bool Same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
-constexpr uint64_t kProgressEvery = uint64_t{1} << 24;
+// Steps between two check-ins with the progress: each step is a few
+// nanoseconds, so a stop is heard within a few milliseconds.
+constexpr uint64_t kCheckInSteps = uint64_t{1} << 20;
 
 class Walker {
 public:
-  Walker(long double multiplier, const std::function<void(uint64_t)>& progress)
-      : multiplier_(multiplier), progress_(progress) {}
+  Walker(long double multiplier, uint64_t limit, Progress* progress)
+      : multiplier_(multiplier),
+        stage_(progress),
+        bound_(limit > (UINT64_MAX - 2) / 3 ? UINT64_MAX : 3 * limit + 2) {}
   long double Step(long double x) {
-    if (++steps_ % kProgressEvery == 0 && progress_) progress_(steps_);
+    if (++steps_ % kCheckInSteps == 0) stage_.At(steps_, bound_);
     return NextRandom(x, multiplier_);
   }
 
 private:
   long double multiplier_;
-  const std::function<void(uint64_t)>& progress_;
+  ProgressStage stage_;
+  uint64_t bound_;  // more steps than the search takes
   uint64_t steps_ = 0;
 };
 
 }  // namespace
 
 std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
-                               const std::function<void(uint64_t)>& progress) {
+                               Progress* progress) {
   if (limit == 0) return std::nullopt;  // x0 alone repeats nothing
-  Walker walk(multiplier, progress);
+  Walker walk(multiplier, limit, progress);
   // The tortoise waits at x(2^k - 1) while the hare runs up to 2^k states
   // ahead; a stage whose wait is at or past mu and whose run is at least
   // lambda meets the cycle. When mu + lambda <= limit, the stage waiting at

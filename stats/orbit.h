@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
+
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
@@ -16,8 +17,9 @@ struct Cycle {
 
 // The cycle when one of x0 .. x(limit) repeats an earlier state
 // (mu + lambda <= limit), nothing otherwise. The search takes fewer than
-// 3 * limit + 2 steps. `progress` hears the steps taken every 2^24 steps.
+// 3 * limit + 2 steps. `progress`, when given, hears the steps taken as a
+// share of that bound and can stop the search (Stopped is thrown).
 std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
-                               const std::function<void(uint64_t steps)>& progress = {});
+                               Progress* progress = nullptr);
 
 }  // namespace glimbo::stats

@@ -30,6 +30,14 @@ void CheckRoomForWholePoints(uint32_t drawCount, int32_t length) {
   if (written > static_cast<uint64_t>(length)) throw GlimboError(kRangeCheckError);
 }
 
+// The end of the chunk of points from `begin` between two check-ins:
+// kCheckInEvery whole points, or the draw count. The loops step through a
+// chunk as they would through the whole store, so a chunk ends on a point.
+uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
+  constexpr uint32_t kChunk = kAxes * kCheckInEvery;
+  return drawCount - begin <= kChunk ? drawCount : begin + kChunk;
+}
+
 // One value of an axis: stored, and counted into the axis's moments.
 inline void AddValue(float value, float* cell, AxisMoments& m) {
   *cell = value;
@@ -41,16 +49,24 @@ inline void AddValue(float value, float* cell, AxisMoments& m) {
 // The generator and the three axes' moments are copied into locals for the
 // loop, which can then keep them in registers: through the references every
 // step would store the 80-bit state and the sums to memory and load them back.
+// The loop checks in with the progress after every kCheckInEvery points.
 void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, int32_t sigma,
-                    SampleStore& store, std::array<AxisMoments, kAxes>& axes) {
+                    SampleStore& store, std::array<AxisMoments, kAxes>& axes,
+                    const ProgressStage& stage) {
   float* samples = store.Samples.data();
   Generator local = generator;
   AxisMoments x = axes[0], y = axes[1], z = axes[2];
   const int lawX = laws[0], lawY = laws[1], lawZ = laws[2];
-  for (uint32_t i = 0; i < store.DrawCount; i += kAxes) {
-    AddValue(AxisValue(local.Next(), lawX, sigma), samples + i, x);
-    AddValue(AxisValue(local.Next(), lawY, sigma), samples + i + 1, y);
-    AddValue(AxisValue(local.Next(), lawZ, sigma), samples + i + 2, z);
+  const uint32_t drawCount = store.DrawCount;
+  for (uint32_t begin = 0; begin < drawCount;) {
+    const uint32_t end = ChunkEnd(begin, drawCount);
+    for (uint32_t i = begin; i < end; i += kAxes) {
+      AddValue(AxisValue(local.Next(), lawX, sigma), samples + i, x);
+      AddValue(AxisValue(local.Next(), lawY, sigma), samples + i + 1, y);
+      AddValue(AxisValue(local.Next(), lawZ, sigma), samples + i + 2, z);
+    }
+    begin = end;
+    stage.At(end, drawCount);
   }
   generator = local;
   axes = {x, y, z};
@@ -58,22 +74,32 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
 
 // Sums the squares of the values as generated, then rescales each value by
 // the sum (not the difference) of its axis's extremes.
-void SquareAndRescale(SampleStore& store, std::array<AxisMoments, kAxes>& axes) {
+void SquareAndRescale(SampleStore& store, std::array<AxisMoments, kAxes>& axes,
+                      const ProgressStage& stage) {
   float* samples = store.Samples.data();
-  for (uint32_t i = 0; i < store.DrawCount;) {
-    for (int a = 0; a < kAxes; ++a, ++i) {
-      AxisMoments& m = axes[a];
-      long double value = samples[i];
-      m.sumOfSquares = static_cast<double>(value * value + m.sumOfSquares);
-      long double scale = static_cast<long double>(m.maximum) + m.minimum;
-      samples[i] = static_cast<float>(value / scale);
+  const uint32_t drawCount = store.DrawCount;
+  for (uint32_t begin = 0; begin < drawCount;) {
+    const uint32_t end = ChunkEnd(begin, drawCount);
+    for (uint32_t i = begin; i < end;) {
+      for (int a = 0; a < kAxes; ++a, ++i) {
+        AxisMoments& m = axes[a];
+        long double value = samples[i];
+        m.sumOfSquares = static_cast<double>(value * value + m.sumOfSquares);
+        long double scale = static_cast<long double>(m.maximum) + m.minimum;
+        samples[i] = static_cast<float>(value / scale);
+      }
     }
+    begin = end;
+    stage.At(end, drawCount);
   }
 }
 
 }  // namespace
 
-void ComputeScatter(PanelFields& panel, SampleStore& store) {
+void ComputeScatter(PanelFields& panel, SampleStore& store, Progress* progress) {
+  // Generating the points is most of the work; squaring and rescaling them
+  // reads them once more.
+  const ProgressStage whole(progress);
   TimerHold timer(panel);
   for (Field f : {Field::Edit12, Field::Edit13, Field::Edit14, Field::Edit15, Field::Edit16,
                   Field::Edit17})
@@ -91,9 +117,9 @@ void ComputeScatter(PanelFields& panel, SampleStore& store) {
   std::array<int, kAxes> laws;
   for (int a = 0; a < kAxes; ++a) laws[a] = panel.ItemIndex(kAxisLists[a]);
   std::array<AxisMoments, kAxes> axes;
-  GeneratePoints(generator, laws, sigma, store, axes);
+  GeneratePoints(generator, laws, sigma, store, axes, whole.Part(0, 0.9));
   for (AxisMoments& m : axes) m.mean = MeanOf(m.sum, n);
-  SquareAndRescale(store, axes);
+  SquareAndRescale(store, axes, whole.Part(0.9, 1));
   for (AxisMoments& m : axes) m.variance = VarianceOf(m.sumOfSquares, m.mean, n);
 
   panel.WriteReal(Field::Edit4, axes[0].mean);

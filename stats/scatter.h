@@ -2,10 +2,13 @@
 #pragma once
 
 #include "panel_fields.h"
+#include "progress.h"
 #include "sample_store.h"
 
 namespace glimbo::stats {
 
-void ComputeScatter(PanelFields& panel, SampleStore& store);
+// `progress`, when given, hears how far the run has come and can stop it:
+// a stopped run throws Stopped, leaving the store and the fields unfinished.
+void ComputeScatter(PanelFields& panel, SampleStore& store, Progress* progress = nullptr);
 
 }  // namespace glimbo::stats

@@ -38,7 +38,7 @@ bool ReadStart(const Options& options, std::ostream& err, Start& start) {
 }  // namespace
 
 PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
-                            const std::function<void(uint64_t steps)>& progress) {
+                            stats::Progress* progress) {
   const auto cycle = stats::FindCycle(seed, multiplier, limit, progress);
   if (!cycle) return {std::string(), "none within " + std::to_string(limit) + " steps"};
   return {std::to_string(cycle->preperiod), std::to_string(cycle->length)};
@@ -49,11 +49,15 @@ int RunPeriod(const Options& options, std::ostream& out, std::ostream& err) {
   if (!ReadStart(options, err, start)) return 1;
   // A progress line only for a person watching: never into a file or pipe.
   const bool watched = ::isatty(STDERR_FILENO) == 1;
-  const auto progress = [&](uint64_t steps) {
-    err << "\rperiod: " << steps << " steps searched" << std::flush;
-  };
-  const PeriodTexts period = FindPeriodTexts(start.seed, start.multiplier, options.limit,
-                                             watched ? std::function<void(uint64_t)>(progress) : nullptr);
+  struct Line : stats::Progress {
+    std::ostream& err;
+    explicit Line(std::ostream& stream) : err(stream) {}
+    void Report(double share) override {
+      err << "\rperiod: " << static_cast<int>(share * 100) << " % of the bound searched" << std::flush;
+    }
+  } line(err);
+  const PeriodTexts period =
+      FindPeriodTexts(start.seed, start.multiplier, options.limit, watched ? &line : nullptr);
   if (watched) err << "\r\033[K" << std::flush;
   if (!period.preperiod.empty()) out << "preperiod\t" << period.preperiod << '\n';
   out << "cycle\t" << period.cycle << '\n';

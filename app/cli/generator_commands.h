@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "app/cli/cli_options.h"
+#include "stats/progress.h"
 
 namespace glimbo::cli {
 
@@ -19,7 +19,7 @@ struct PeriodTexts {
   std::string cycle;
 };
 PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
-                            const std::function<void(uint64_t steps)>& progress = {});
+                            stats::Progress* progress = nullptr);
 
 // Each returns the exit status.
 int RunPeriod(const Options& options, std::ostream& out, std::ostream& err);

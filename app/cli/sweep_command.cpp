@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include "app/cli/slurm_sweep.h"
@@ -29,19 +28,6 @@ namespace {
 // A grid of ten thousand points is well under a megabyte; a file far larger
 // than any grid (or an endless device) is refused instead of read.
 constexpr std::streamsize kMaxGridBytes = 64 << 20;
-
-// The processors this process may run on (its affinity mask), and within a
-// Slurm job no more than the job was given on this node.
-unsigned UsableProcessors() {
-  unsigned count = 1;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) count = std::max(1, CPU_COUNT(&set));
-  if (const char* job = std::getenv("SLURM_CPUS_ON_NODE")) {
-    const long given = std::strtol(job, nullptr, 10);
-    if (given >= 1 && static_cast<unsigned long>(given) < count) count = static_cast<unsigned>(given);
-  }
-  return count;
-}
 
 bool ReadGridFile(const std::string& path, std::string& text, std::string& why) {
   std::ifstream in(path, std::ios::binary);
@@ -103,7 +89,7 @@ int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, con
   std::atomic<bool> failed{false};
   {
     ProgressLine progress(err, points.size());
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(UsableProcessors(), points.size()));
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(stats::UsableProcessors(), points.size()));
     stats::RunOnWorkers(threads, [&] {
       for (std::size_t k = next++; k < points.size() && !failed; k = next++) {
         try {

@@ -41,25 +41,45 @@ struct AxisSample {
 };
 
 // Pairs (X, Z) at cells (i, i + 1), stored as generated.
+// The end of the chunk of pairs from `begin` between two check-ins:
+// kCheckInEvery pairs, or the draw count (which is even).
+uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
+  constexpr uint32_t kChunk = 2 * kCheckInEvery;
+  return drawCount - begin <= kChunk ? drawCount : begin + kChunk;
+}
+
 void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, AxisSample& x,
-                   AxisSample& z) {
+                   AxisSample& z, const ProgressStage& stage) {
   float* samples = store.Samples.data();
-  for (uint32_t i = 0; i < store.DrawCount; i += 2) {
-    samples[i] = AxisValue(generator.Next(), x.list, sigma);
-    x.Add(samples[i]);
-    samples[i + 1] = AxisValue(generator.Next(), z.list, sigma);
-    z.Add(samples[i + 1]);
+  const uint32_t drawCount = store.DrawCount;
+  for (uint32_t begin = 0; begin < drawCount;) {
+    const uint32_t end = ChunkEnd(begin, drawCount);
+    for (uint32_t i = begin; i < end; i += 2) {
+      samples[i] = AxisValue(generator.Next(), x.list, sigma);
+      x.Add(samples[i]);
+      samples[i + 1] = AxisValue(generator.Next(), z.list, sigma);
+      z.Add(samples[i + 1]);
+    }
+    begin = end;
+    stage.At(end, drawCount);
   }
 }
 
-void ComputeMoments(const SampleStore& store, double n, AxisSample& x, AxisSample& z) {
+void ComputeMoments(const SampleStore& store, double n, AxisSample& x, AxisSample& z,
+                    const ProgressStage& stage) {
   x.mean = MeanOf(x.sum, n);
   z.mean = MeanOf(z.sum, n);
   const float* samples = store.Samples.data();
-  for (uint32_t i = 0; i < store.DrawCount; i += 2) {
-    long double vx = samples[i], vz = samples[i + 1];
-    x.sumOfSquares = static_cast<double>(x.sumOfSquares + vx * vx);
-    z.sumOfSquares = static_cast<double>(z.sumOfSquares + vz * vz);
+  const uint32_t drawCount = store.DrawCount;
+  for (uint32_t begin = 0; begin < drawCount;) {
+    const uint32_t end = ChunkEnd(begin, drawCount);
+    for (uint32_t i = begin; i < end; i += 2) {
+      long double vx = samples[i], vz = samples[i + 1];
+      x.sumOfSquares = static_cast<double>(x.sumOfSquares + vx * vx);
+      z.sumOfSquares = static_cast<double>(z.sumOfSquares + vz * vz);
+    }
+    begin = end;
+    stage.At(end, drawCount);
   }
   for (AxisSample* a : {&x, &z}) a->variance = VarianceOf(a->sumOfSquares, a->mean, n);
 }
@@ -118,7 +138,11 @@ double Normalise(FloatArray& hist, FloatArray& theory, const Distribution& law) 
 
 }  // namespace
 
-void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes) {
+void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes,
+                          Progress* progress) {
+  // Shares of the work at 10^7 Rayleigh pairs and 100 bins; the theory sums
+  // grow with the bins.
+  const ProgressStage whole(progress);
   TimerHold timer(panel);
   panel.Clear(Field::Edit5);
   panel.Clear(Field::Edit8);
@@ -133,8 +157,8 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
   AxisSample x, z;
   x.Select(panel.ItemIndex(List::ComboBox1));
   z.Select(panel.ItemIndex(List::ComboBox3));
-  GeneratePairs(generator, sigma, store, x, z);
-  ComputeMoments(store, n, x, z);
+  GeneratePairs(generator, sigma, store, x, z, whole.Part(0, 0.6));
+  ComputeMoments(store, n, x, z, whole.Part(0.6, 0.65));
   panel.WriteReal(Field::Edit4, x.mean);
   panel.WriteReal(Field::Edit6, z.mean);
   panel.WriteReal(Field::Edit9, x.variance);
@@ -150,7 +174,7 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
 
   // With no bins (B = 0) there is no cell to fill, and U comes out as 0.
   passes(AxisOf(store, x, 0, widthX, sigma, store.HistX, store.TheoryX),
-         AxisOf(store, z, 1, widthZ, sigma, store.HistZ, store.TheoryZ));
+         AxisOf(store, z, 1, widthZ, sigma, store.HistZ, store.TheoryZ), whole.Part(0.65, 1));
 
   panel.WriteReal(Field::Edit12, x.maximum);
   panel.WriteReal(Field::Edit14, z.maximum);

@@ -7,14 +7,19 @@
 
 #include "stats/histogram/axis.h"
 #include "stats/panel_fields.h"
+#include "stats/progress.h"
 #include "stats/sample_store.h"
 
 namespace glimbo::stats {
 
 // Fills both axes' cells (see ReferenceBinPass); the X and the Z pass are
-// independent of each other.
-using BinPasses = std::function<void(const HistogramAxis& x, const HistogramAxis& z)>;
+// independent of each other. Passes that take long check in with `stage`.
+using BinPasses =
+    std::function<void(const HistogramAxis& x, const HistogramAxis& z, const ProgressStage& stage)>;
 
-void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes);
+// `progress`, when given, hears how far the run has come and can stop it
+// (Stopped is thrown, the store and the fields are left unfinished).
+void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasses& passes,
+                          Progress* progress = nullptr);
 
 }  // namespace glimbo::stats

@@ -31,32 +31,47 @@ uint32_t FindBin(float value, double width, uint32_t lastBin) {
   return i;
 }
 
-void CountFinite(const HistogramAxis& axis) {
-  const uint32_t lastBin = axis.bins - 1;
-  const long double low = BinEdge(0, axis.width);
-  const long double high = BinEdge(axis.bins, axis.width);
-  for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
-    const float v = axis.samples[j];
-    if (low > v || !(high > v)) continue;
-    float& cell = axis.hist[FindBin(v, axis.width, lastBin)];
-    cell = CountOne(cell);
+// Calls count(j) for the axis's values j = first, first + 2, ... below the
+// draw count, checking in with `stage` after every kCheckInEvery of them.
+template <typename Count>
+void ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count count) {
+  constexpr uint32_t kChunk = 2 * kCheckInEvery;
+  const uint32_t drawCount = axis.drawCount;
+  for (uint32_t begin = axis.first; begin < drawCount;) {
+    const uint32_t end = drawCount - begin <= kChunk ? drawCount : begin + kChunk;
+    for (uint32_t j = begin; j < end; j += 2) count(j);
+    begin = end;
+    stage.At(end, drawCount);
   }
 }
 
-void CountIntoFirstBin(const HistogramAxis& axis) {
-  for (uint32_t j = axis.first; j < axis.drawCount; j += 2)
+void CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
+  const uint32_t lastBin = axis.bins - 1;
+  const long double low = BinEdge(0, axis.width);
+  const long double high = BinEdge(axis.bins, axis.width);
+  ForEachValue(axis, stage, [&](uint32_t j) {
+    const float v = axis.samples[j];
+    if (low > v || !(high > v)) return;
+    float& cell = axis.hist[FindBin(v, axis.width, lastBin)];
+    cell = CountOne(cell);
+  });
+}
+
+void CountIntoFirstBin(const HistogramAxis& axis, const ProgressStage& stage) {
+  ForEachValue(axis, stage, [&](uint32_t j) {
     if (InBin(0, axis.width, axis.samples[j])) axis.hist[0] = CountOne(axis.hist[0]);
+  });
 }
 
 }  // namespace
 
-void CountBins(const HistogramAxis& axis) {
+void CountBins(const HistogramAxis& axis, const ProgressStage& stage) {
   if (axis.bins == 0) return;
   std::fill(axis.hist, axis.hist + axis.bins, 0.0f);
   if (std::isfinite(axis.width) && axis.width > 0) {
-    CountFinite(axis);
+    CountFinite(axis, stage);
   } else if (axis.width == HUGE_VAL) {
-    CountIntoFirstBin(axis);
+    CountIntoFirstBin(axis, stage);
   }
   for (uint32_t i = 0; i < axis.bins; ++i) axis.hist[i] = PerPair(axis.hist[i], axis.drawCount);
 }

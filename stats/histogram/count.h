@@ -4,10 +4,12 @@
 #pragma once
 
 #include "stats/histogram/axis.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
-// axis.hist[i] := (members of bin i) / pairs, for every bin.
-void CountBins(const HistogramAxis& axis);
+// axis.hist[i] := (members of bin i) / pairs, for every bin; checks in with
+// `stage` as it goes.
+void CountBins(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage());
 
 }  // namespace glimbo::stats

@@ -4,14 +4,16 @@
 
 #include "stats/histogram/axis.h"
 #include "stats/histogram/theory_sums.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
-// Both axes' cells, the theory sums on up to `threads` threads.
+// Both axes' cells, the theory sums on up to `threads` threads; the passes
+// check in with `stage` and throw Stopped when it asks them to stop.
 void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
-                   VectorUnit unit = BestVectorUnit());
+                   VectorUnit unit = BestVectorUnit(), const ProgressStage& stage = ProgressStage());
 
-// The threads the program uses: the machine's cores, 1 to 8.
+// The threads the program uses: the processors it may run on, 1 to 8.
 unsigned DefaultBinThreads();
 
 }  // namespace glimbo::stats

@@ -5,10 +5,13 @@
 
 namespace glimbo::stats {
 
-void ComputeHistogram(PanelFields& panel, SampleStore& store) {
-  RunHistogramAnalysis(panel, store, [](const HistogramAxis& x, const HistogramAxis& z) {
-    FastBinPasses(x, z, DefaultBinThreads());
-  });
+void ComputeHistogram(PanelFields& panel, SampleStore& store, Progress* progress) {
+  RunHistogramAnalysis(
+      panel, store,
+      [](const HistogramAxis& x, const HistogramAxis& z, const ProgressStage& stage) {
+        FastBinPasses(x, z, DefaultBinThreads(), BestVectorUnit(), stage);
+      },
+      progress);
 }
 
 }  // namespace glimbo::stats

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "stats/panel_fields.h"
+#include "stats/progress.h"
 #include "stats/sample_store.h"
 
 namespace glimbo::stats {
 
-void ComputeHistogram(PanelFields& panel, SampleStore& store);
+// `progress`, when given, hears how far the run has come and can stop it:
+// a stopped run throws Stopped, leaving the store and the fields unfinished.
+void ComputeHistogram(PanelFields& panel, SampleStore& store, Progress* progress = nullptr);
 
 }  // namespace glimbo::stats

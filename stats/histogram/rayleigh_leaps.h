@@ -34,6 +34,7 @@
 #include "stats/distributions/rayleigh.h"
 #include "stats/histogram/axis.h"
 #include "stats/histogram/rayleigh_fast_term.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
@@ -54,8 +55,10 @@ inline constexpr double kLeapEdgeMargin = 0x1p-30;
 
 class RayleighLeaps {
 public:
-  explicit RayleighLeaps(const HistogramAxis& axis)
-      : axis_(axis), scale_(axis.sigmaSquared), sigmaSquared_(axis.sigmaSquared) {}
+  // `stage` is asked now and then whether to stop: a stopped sum ends early
+  // with an unfinished cell, which the caller throws away.
+  explicit RayleighLeaps(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage())
+      : axis_(axis), scale_(axis.sigmaSquared), sigmaSquared_(axis.sigmaSquared), stage_(stage) {}
 
   // The extended point of pair k of a bin that starts at `start`.
   long double Point(long double start, uint64_t k) const {
@@ -122,7 +125,12 @@ public:
   GLIMBO_VECTOR_INLINE float Finish(long double start, float cell, uint64_t next) const {
     const uint64_t pairs = Pairs();
     uint64_t length = 1;
+    uint32_t untilCheck = kStopCheckEvery;
     for (uint64_t k = next; k < pairs;) {
+      if (--untilCheck == 0) {
+        if (stage_.Stopping()) break;
+        untilCheck = kStopCheckEvery;
+      }
       const double firstPoint = static_cast<double>(Point(start, k));
       const double firstTerm = Approximate(firstPoint);
       const bool zero = firstTerm == 0;
@@ -157,9 +165,14 @@ public:
   }
 
 private:
+  // Leaps or single terms between two questions whether to stop: each takes
+  // well under a microsecond.
+  static constexpr uint32_t kStopCheckEvery = 4096;
+
   const HistogramAxis& axis_;
   DoubleScale scale_;
   long double sigmaSquared_;
+  ProgressStage stage_;
 };
 
 }  // namespace glimbo::stats

@@ -12,7 +12,8 @@ float CountMembers(const HistogramAxis& axis, uint32_t bin) {
   return cell;
 }
 
-void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z) {
+// The plain passes, made for the tests, take their time and hear no progress.
+void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z, const ProgressStage&) {
   ReferenceBinPass(x);
   ReferenceBinPass(z);
 }

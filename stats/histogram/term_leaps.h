@@ -37,6 +37,7 @@
 
 #include "stats/distributions/distribution.h"
 #include "stats/histogram/axis.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
@@ -86,14 +87,17 @@ inline float TermLeap(float cell, long double ta, long double tb, uint64_t lengt
 
 class TermLeaps {
 public:
-  explicit TermLeaps(const HistogramAxis& axis)
+  // `stage` is asked now and then whether to stop: a stopped sum ends early
+  // with an unfinished cell, which the caller throws away.
+  explicit TermLeaps(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage())
       : axis_(axis),
         term_(axis.law->theoryTerm),
         sigmaSquared_(axis.sigmaSquared),
         termError_(axis.law->termError),
         turns_(axis.law->densityTurns != nullptr ? axis.law->densityTurns(axis.sigmaSquared)
                                                  : DensityTurns{}),
-        shaped_(axis.law->densityTurns != nullptr) {}
+        shaped_(axis.law->densityTurns != nullptr),
+        stage_(stage) {}
 
   uint64_t Pairs() const {
     return axis_.first < axis_.drawCount ? (uint64_t{axis_.drawCount} - axis_.first + 1) / 2 : 0;
@@ -139,7 +143,12 @@ public:
       }
       return kept;
     };
+    uint32_t untilCheck = kStopCheckEvery;
     for (uint64_t k = 0; k < pairs;) {
+      if (--untilCheck == 0) {
+        if (stage_.Stopping()) break;
+        untilCheck = kStopCheckEvery;
+      }
       const long double xa = Point(start, k);
       const long double ta = termAt(k, xa);
       const int piece = PieceOf(xa);
@@ -166,12 +175,17 @@ public:
   }
 
 private:
+  // Leaps or single terms between two questions whether to stop: each takes
+  // well under a microsecond.
+  static constexpr uint32_t kStopCheckEvery = 4096;
+
   const HistogramAxis& axis_;
   long double (*term_)(long double, long double);
   long double sigmaSquared_;
   double termError_;
   DensityTurns turns_;
   bool shaped_;
+  ProgressStage stage_;
 };
 
 }  // namespace glimbo::stats

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "stats/distributions/rayleigh.h"
@@ -39,6 +40,7 @@ struct BinGroup {
   const HistogramAxis* axis;
   uint32_t firstBin;
   uint32_t lanes;
+  const ProgressStage* stage;  // asked in long loops whether to stop
 };
 
 uint64_t PairsOf(const HistogramAxis& axis) {
@@ -197,7 +199,7 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
     }
   }
   // The rest lane by lane, mostly in leaps (rayleigh_leaps.h).
-  const RayleighLeaps leaps(axis);
+  const RayleighLeaps leaps(axis, *group.stage);
   for (uint32_t l = 0; l < group.lanes; ++l)
     axis.theory[group.firstBin + l] = leaps.Finish(lanes.starts[l], lanes.cells[l / 4][l % 4], pairs);
 }
@@ -221,13 +223,14 @@ void FillLevel(const HistogramAxis& axis) {
 // A distribution whose terms have no fast form: each bin's exact terms in
 // leaps, one bin per group.
 void SumInLeaps(const BinGroup& group) {
-  const TermLeaps leaps(*group.axis);
+  const TermLeaps leaps(*group.axis, *group.stage);
   for (uint32_t l = 0; l < group.lanes; ++l) group.axis->theory[group.firstBin + l] = leaps.Cell(group.firstBin + l);
 }
 
-void AddGroups(const HistogramAxis& axis, uint32_t groupSize, std::vector<BinGroup>& groups) {
+void AddGroups(const HistogramAxis& axis, uint32_t groupSize, const ProgressStage& stage,
+               std::vector<BinGroup>& groups) {
   for (uint32_t first = 0; first < axis.bins; first += groupSize)
-    groups.push_back({&axis, first, std::min(groupSize, axis.bins - first)});
+    groups.push_back({&axis, first, std::min(groupSize, axis.bins - first), &stage});
 }
 
 }  // namespace
@@ -248,7 +251,8 @@ const char* VectorUnitName(VectorUnit unit) {
   return "sse2";
 }
 
-void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit) {
+void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit,
+                const ProgressStage& stage) {
   // The leaping bins first: each is long, so the threads share them out best
   // while the quick groups are left to even up the end.
   std::vector<BinGroup> plain, fast;
@@ -260,9 +264,9 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
     }
     terms += axis.bins * PairsOf(axis);
     if (axis.law->fastTheory == FastTheory::RayleighDensity) {
-      AddGroups(axis, kLanes, fast);
+      AddGroups(axis, kLanes, stage, fast);
     } else {
-      AddGroups(axis, 1, plain);
+      AddGroups(axis, 1, stage, plain);
     }
   }
   if (plain.empty() && fast.empty()) return;
@@ -273,16 +277,22 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   const auto sum = unit == VectorUnit::Avx512 ? SumGroupAvx512
                    : unit == VectorUnit::Avx2 ? SumGroupAvx2
                                               : SumGroupBaseline;
+  // Every thread stops taking groups once a stop is asked for; only the
+  // calling thread reports, how many groups have been handed out.
   std::atomic<std::size_t> next{0};
-  RunOnWorkers(threads, [&groups, &next, plainCount, sum] {
-    for (std::size_t g = next++; g < groups.size(); g = next++) {
+  const std::thread::id caller = std::this_thread::get_id();
+  RunOnWorkers(threads, [&groups, &next, plainCount, sum, &stage, caller] {
+    const bool reporting = std::this_thread::get_id() == caller;
+    for (std::size_t g = next++; g < groups.size() && !stage.Stopping(); g = next++) {
       if (g < plainCount) {
         SumInLeaps(groups[g]);
       } else {
         sum(groups[g]);
       }
+      if (reporting) stage.Report(std::min(next.load(), groups.size()), groups.size());
     }
   });
+  stage.ThrowIfStopping();
 }
 
 }  // namespace glimbo::stats

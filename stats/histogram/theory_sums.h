@@ -5,6 +5,7 @@
 #include <span>
 
 #include "stats/histogram/axis.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
@@ -22,8 +23,10 @@ const char* VectorUnitName(VectorUnit unit);
 // axis.theory[i] := the theory cell of bin i (its distribution's terms summed,
 // or its level; 0 when the axis has no pair), for every bin of every axis, on
 // up to `threads` threads; a distribution without a fast form of its sums
-// has its bins shared among the threads as well.
+// has its bins shared among the threads as well. Checks in with `stage`:
+// a stop leaves the cells unfinished and throws Stopped once every thread
+// has returned.
 void TheorySums(std::span<const HistogramAxis> axes, unsigned threads,
-                VectorUnit unit = BestVectorUnit());
+                VectorUnit unit = BestVectorUnit(), const ProgressStage& stage = ProgressStage());
 
 }  // namespace glimbo::stats

@@ -1,6 +1,10 @@
 #include "stats/histogram/workers.h"
 
+#include <sched.h>
+
 #include <cfenv>
+#include <cstdlib>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -21,8 +25,34 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   } catch (...) {
     // Out of threads or memory: the threads already running and this one share the job.
   }
-  work();
+  std::exception_ptr failure;
+  try {
+    work();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+unsigned UsableProcessors() {
+  // The mask is sized for up to 4096 processors, more than any machine this
+  // runs on; the kernel refuses a mask smaller than its own.
+  constexpr int kMostProcessors = 4096;
+  cpu_set_t* mask = CPU_ALLOC(kMostProcessors);
+  if (mask == nullptr) return 1;
+  const std::size_t size = CPU_ALLOC_SIZE(kMostProcessors);
+  CPU_ZERO_S(size, mask);
+  int count = 0;
+  if (sched_getaffinity(0, size, mask) == 0) count = CPU_COUNT_S(size, mask);
+  CPU_FREE(mask);
+  // No mask to read: the machine's count is the best guess left.
+  unsigned usable = count > 0 ? static_cast<unsigned>(count) : std::thread::hardware_concurrency();
+  if (const char* job = std::getenv("SLURM_CPUS_ON_NODE")) {
+    const long given = std::strtol(job, nullptr, 10);
+    if (given >= 1 && static_cast<unsigned long>(given) < usable) usable = static_cast<unsigned>(given);
+  }
+  return usable > 0 ? usable : 1;
 }
 
 }  // namespace glimbo::stats

@@ -134,7 +134,8 @@ protected:
 TEST_P(DistributionTheory, CellsFollowTheDensity) {
   using Run = void (*)(PanelFields&, SampleStore&);
   constexpr int kTheoryBins = 30;
-  for (Run run : {Run{ComputeHistogram}, Run{ComputeHistogramReference}})
+  const Run fast = [](PanelFields& panel, SampleStore& store) { ComputeHistogram(panel, store); };
+  for (Run run : {fast, Run{ComputeHistogramReference}})
     for (int32_t sigma : {2, 3}) {
       PanelModel panel(",");
       panel.SetText(Field::Edit3, "1001");

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "stats/distributions/distributions.h"
 #include "recording_panel.h"
+#include "recording_progress.h"
 #include "stats/errors.h"
 #include "stats/histogram/axis.h"
 #include "stats/histogram/histogram.h"
@@ -18,6 +20,7 @@ namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
+using testing::RecordingProgress;
 
 constexpr Field kResultFields[] = {Field::Edit4,  Field::Edit5,  Field::Edit6,  Field::Edit7,
                                    Field::Edit8,  Field::Edit9,  Field::Edit12, Field::Edit13,
@@ -304,6 +307,44 @@ TEST_F(HistogramTest, EqualFieldsGiveEqualRuns) {
   ComputeHistogram(panel, again);
   for (std::size_t k = 0; k < first.size(); ++k) EXPECT_EQ(Text(kResultFields[k]), first[k]);
   for (uint32_t i = 0; i < 30; ++i) EXPECT_EQ(store.TheoryX[i], again.TheoryX[i]);
+}
+
+// A run someone watches gives the same fields and cells, bit for bit, and
+// hears its share rise to 1; enough pairs and bins for several check-ins in
+// each pass, the theory sums among them.
+TEST_F(HistogramTest, AWatchedRunGivesTheSameResults) {
+  SetLaws(kRayleighIndex, kRayleighIndex);
+  panel.SetText(Field::Edit3, "200001");
+  panel.SetText(Field::Edit11, "100");
+  PanelModel watchedPanel = panel;
+  SampleStore watched;
+  RecordingProgress progress;
+  ComputeHistogram(panel, store);
+  ComputeHistogram(watchedPanel, watched, &progress);
+  for (int f = 1; f <= kFieldCount; ++f)
+    EXPECT_EQ(watchedPanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << f;
+  for (auto array : {&SampleStore::Samples, &SampleStore::HistX, &SampleStore::TheoryX, &SampleStore::HistZ,
+                     &SampleStore::TheoryZ}) {
+    ASSERT_EQ((watched.*array).size(), (store.*array).size());
+    EXPECT_EQ(0, std::memcmp((watched.*array).data(), (store.*array).data(), (store.*array).size() * sizeof(float)));
+  }
+  EXPECT_GT(progress.shares.size(), 10u);
+  EXPECT_TRUE(progress.Rising());
+  EXPECT_EQ(progress.shares.back(), 1.0);
+}
+
+// A stop asked for in any pass (the pairs, their squares, the counts, the
+// theory sums on several threads) ends the run: nothing more is reported.
+TEST_F(HistogramTest, AStopEndsTheRunWhereItIsAskedFor) {
+  SetLaws(kRayleighIndex, kRayleighIndex);
+  panel.SetText(Field::Edit3, "200001");
+  panel.SetText(Field::Edit11, "100");
+  for (double stopAt : {0.0, 0.3, 0.62, 0.7, 0.8, 0.9}) {
+    RecordingProgress progress(stopAt);
+    EXPECT_THROW(ComputeHistogram(panel, store, &progress), Stopped) << stopAt;
+    EXPECT_EQ(progress.heardAfterStop, 0) << stopAt;
+    EXPECT_LT(progress.shares.back(), 1.0) << stopAt;
+  }
 }
 
 }  // namespace

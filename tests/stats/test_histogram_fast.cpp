@@ -4,6 +4,7 @@
 // about the x87 exponential and the threads that the fast form relies on.
 #include <gtest/gtest.h>
 #include <quadmath.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -772,14 +773,16 @@ TEST_P(FastRun, EqualsThePlainRun) {
   SampleStore fast, plain, baseline, avx2;
   ComputeHistogram(fastPanel, fast);
   ComputeHistogramReference(plainPanel, plain);
-  RunHistogramAnalysis(baselinePanel, baseline, [](const HistogramAxis& x, const HistogramAxis& z) {
-    FastBinPasses(x, z, DefaultBinThreads(), VectorUnit::Baseline);
-  });
+  RunHistogramAnalysis(baselinePanel, baseline,
+                       [](const HistogramAxis& x, const HistogramAxis& z, const ProgressStage&) {
+                         FastBinPasses(x, z, DefaultBinThreads(), VectorUnit::Baseline);
+                       });
   // The unit between the widest and the baseline, where there is one.
   const VectorUnit middle = Units().size() == 3 ? VectorUnit::Avx2 : VectorUnit::Baseline;
-  RunHistogramAnalysis(avx2Panel, avx2, [middle](const HistogramAxis& x, const HistogramAxis& z) {
-    FastBinPasses(x, z, DefaultBinThreads(), middle);
-  });
+  RunHistogramAnalysis(avx2Panel, avx2,
+                       [middle](const HistogramAxis& x, const HistogramAxis& z, const ProgressStage&) {
+                         FastBinPasses(x, z, DefaultBinThreads(), middle);
+                       });
   for (int f = 1; f <= kFieldCount; ++f) {
     EXPECT_EQ(fastPanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
     EXPECT_EQ(baselinePanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
@@ -825,6 +828,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + ChoiceName(laws.first) + "_" +
              ChoiceName(laws.second);
     });
+
+// The workers follow the processors this process may run on (taskset,
+// Slurm), not the machine's count.
+TEST(Workers, CountTheProcessorsOfTheAffinityMask) {
+  const char* job = std::getenv("SLURM_CPUS_ON_NODE");
+  const std::string given = job != nullptr ? job : "";
+  unsetenv("SLURM_CPUS_ON_NODE");
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&saved)));
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(UsableProcessors(), 1u);
+  EXPECT_EQ(DefaultBinThreads(), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  // A Slurm job that was given one processor here, on a cluster that binds
+  // no tasks to processors.
+  ASSERT_EQ(setenv("SLURM_CPUS_ON_NODE", "1", 1), 0);
+  EXPECT_EQ(UsableProcessors(), 1u);
+  if (job != nullptr)
+    setenv("SLURM_CPUS_ON_NODE", given.c_str(), 1);
+  else
+    unsetenv("SLURM_CPUS_ON_NODE");
+}
 
 }  // namespace
 }  // namespace glimbo::stats

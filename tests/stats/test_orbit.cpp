@@ -3,7 +3,9 @@
 // search limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "stats/generator.h"
 #include "stats/orbit.h"
@@ -90,14 +92,27 @@ TEST(Orbit, TheLimitCountsStatesOfTheOrbit) {
 }
 
 TEST(Orbit, ProgressIsReportedWhileSearching) {
-  uint64_t last = 0;
-  int calls = 0;
-  FindCycle(0.2323L, 4345, uint64_t{1} << 24, [&](uint64_t steps) {
-    EXPECT_GT(steps, last);
-    last = steps;
-    ++calls;
-  });
-  EXPECT_GT(calls, 0);
+  struct Shares : Progress {
+    std::vector<double> heard;
+    void Report(double share) override { heard.push_back(share); }
+  } shares;
+  EXPECT_FALSE(FindCycle(0.2323L, 4345, uint64_t{1} << 22, &shares));
+  ASSERT_FALSE(shares.heard.empty());
+  EXPECT_TRUE(std::is_sorted(shares.heard.begin(), shares.heard.end()));
+  EXPECT_GT(shares.heard.front(), 0);
+  EXPECT_LE(shares.heard.back(), 1);
+}
+
+TEST(Orbit, AStopEndsTheSearch) {
+  struct StopAtOnce : Progress {
+    int reports = 0;
+    void Report(double) override {
+      ++reports;
+      RequestStop();
+    }
+  } stop;
+  EXPECT_THROW(FindCycle(0.2323L, 4345, uint64_t{1} << 30, &stop), Stopped);
+  EXPECT_EQ(stop.reports, 1);
 }
 
 }  // namespace

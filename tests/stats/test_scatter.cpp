@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "stats/distributions/distributions.h"
 #include "recording_panel.h"
+#include "recording_progress.h"
 #include "stats/errors.h"
 #include "stats/number_text.h"
 #include "stats/scatter.h"
@@ -16,6 +18,7 @@ namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
+using testing::RecordingProgress;
 
 constexpr Field kMeansAndVariances[] = {Field::Edit4, Field::Edit5, Field::Edit6,
                                         Field::Edit9, Field::Edit8, Field::Edit7};
@@ -216,6 +219,37 @@ TEST_F(ScatterTest, CountsBeyondSixtyFourBitsStaySafe) {
   ComputeScatter(panel, store);
   EXPECT_LE(store.Samples.size(), 1u);
   EXPECT_EQ(ScatterPointCount(store), 0u);
+}
+
+// A run someone watches gives the same fields and samples, bit for bit, and
+// hears its share rise to 1; enough points for several check-ins per pass.
+TEST_F(ScatterTest, AWatchedRunGivesTheSameResults) {
+  SetAllLaws(kRayleighIndex);
+  panel.SetText(Field::Edit3, "200001");
+  PanelModel watchedPanel = panel;
+  SampleStore watched;
+  RecordingProgress progress;
+  ComputeScatter(panel, store);
+  ComputeScatter(watchedPanel, watched, &progress);
+  for (int f = 1; f <= kFieldCount; ++f)
+    EXPECT_EQ(watchedPanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << f;
+  ASSERT_EQ(watched.Samples.size(), store.Samples.size());
+  EXPECT_EQ(0, std::memcmp(watched.Samples.data(), store.Samples.data(), store.Samples.size() * sizeof(float)));
+  EXPECT_GT(progress.shares.size(), 6u);
+  EXPECT_TRUE(progress.Rising());
+  EXPECT_EQ(progress.shares.back(), 1.0);
+}
+
+// A stop asked for while the points are made or rescaled ends the run at
+// once: nothing more is reported.
+TEST_F(ScatterTest, AStopEndsTheRunWhereItIsAskedFor) {
+  panel.SetText(Field::Edit3, "200001");
+  for (double stopAt : {0.0, 0.5, 0.95}) {
+    RecordingProgress progress(stopAt);
+    EXPECT_THROW(ComputeScatter(panel, store, &progress), Stopped) << stopAt;
+    EXPECT_EQ(progress.heardAfterStop, 0) << stopAt;
+    EXPECT_LT(progress.shares.back(), 1.0) << stopAt;
+  }
 }
 
 }  // namespace
