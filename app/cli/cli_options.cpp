@@ -273,6 +273,9 @@ Without --decimal-separator, a default is written with the locale's separator
                       default 0)
   --help              show this text and exit
   --version           show the program's version and exit
+While it computes, it shows on stderr how far it has come and about how long
+it has left, if stderr is a terminal; Ctrl-C stops it and leaves every file
+as it was.
 
 period follows the generator's orbit, x0 = the seed, x(k+1) = the fractional
 part of x(k) times the multiplier in 80-bit arithmetic, as the computations

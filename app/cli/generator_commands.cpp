@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/cli/terminal_progress.h"
 #include "stats/errors.h"
 #include "stats/locale_separator.h"
 #include "stats/orbit.h"
@@ -47,18 +48,11 @@ PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t l
 int RunPeriod(const Options& options, std::ostream& out, std::ostream& err) {
   Start start;
   if (!ReadStart(options, err, start)) return 1;
-  // A progress line only for a person watching: never into a file or pipe.
-  const bool watched = ::isatty(STDERR_FILENO) == 1;
-  struct Line : stats::Progress {
-    std::ostream& err;
-    explicit Line(std::ostream& stream) : err(stream) {}
-    void Report(double share) override {
-      err << "\rperiod: " << static_cast<int>(share * 100) << " % of the bound searched" << std::flush;
-    }
-  } line(err);
-  const PeriodTexts period =
-      FindPeriodTexts(start.seed, start.multiplier, options.limit, watched ? &line : nullptr);
-  if (watched) err << "\r\033[K" << std::flush;
+  PeriodTexts period;
+  {
+    TerminalProgress progress(err, "period");
+    period = FindPeriodTexts(start.seed, start.multiplier, options.limit, &progress);
+  }
   if (!period.preperiod.empty()) out << "preperiod\t" << period.preperiod << '\n';
   out << "cycle\t" << period.cycle << '\n';
   return 0;

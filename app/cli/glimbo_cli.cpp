@@ -10,6 +10,7 @@
 #include "app/cli/generator_commands.h"
 #include "app/cli/picture_loader.h"
 #include "app/cli/sweep_command.h"
+#include "app/cli/terminal_progress.h"
 #include "app/version.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
@@ -101,12 +102,14 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   stats::SampleStore store;
   int status = 0;
   try {
+    // The line is erased before anything else is printed, a failure too.
+    TerminalProgress progress(err, options.mode == Mode::Scatter ? "scatter" : "histogram");
     if (options.mode == Mode::Scatter) {
       store.HistogramView = false;
-      stats::ComputeScatter(panel, store);
+      stats::ComputeScatter(panel, store, &progress);
     } else {
       store.HistogramView = true;
-      stats::ComputeHistogram(panel, store);
+      stats::ComputeHistogram(panel, store, &progress);
     }
   } catch (const stats::GlimboError& e) {
     err << stats::ErrorBoxText(e.what()) << '\n';

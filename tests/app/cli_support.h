@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/cli/glimbo_cli.h"
 #include "stats/panel_model.h"
@@ -69,6 +73,32 @@ inline Outcome RunProgram(const fs::path& program, const std::vector<std::string
 inline Outcome RunExecutable(const std::vector<std::string>& args, const fs::path& scratch,
                              const std::string& prefix = "", const std::string& output = "") {
   return RunProgram(GLIMBO_CLI_PATH, args, scratch, prefix, output);
+}
+
+// The built executable started as a terminal's foreground job would be
+// (every signal at its default, none held), its output to /dev/null and its
+// standard error to `errFd` (inherited when -1); the caller waits for it.
+inline pid_t SpawnExecutable(const std::vector<std::string>& args, int errFd = -1) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>("glimbo-cli")};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (::posix_spawn(&child, GLIMBO_CLI_PATH, &actions, &attributes, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return child;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

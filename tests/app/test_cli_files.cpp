@@ -137,24 +137,9 @@ TEST_F(CliLimits, EndingSignalDuringAWriteLeavesNoTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(::strsignal(signal));
     cases::PutFile(file, cases::kOldContent);
-    // As a terminal's foreground job: every signal at its default, none held.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string path = file.string();
-    const char* argv[] = {"glimbo-cli", "scatter", "--decimal-separator", ",", "--points", "3000000", "--samples", path.c_str(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, GLIMBO_CLI_PATH, &actions, &attributes, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t child = SpawnExecutable(
+        {"scatter", "--decimal-separator", ",", "--points", "3000000", "--samples", file.string()});
+    ASSERT_GT(child, 0);
 
     // The signal comes once the temporary file is there.
     int status = 0;
