@@ -178,6 +178,10 @@ int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, cons
     } else if (Ended(state)) {
       exitCode = Field(answer, "ExitCode");
       break;
+    } else if (Field(answer, "Reason") == "DependencyNeverSatisfied") {
+      // A site or an option that keeps such a join pending: it never runs.
+      state = "PENDING (DependencyNeverSatisfied; scancel " + joinId + ")";
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
