@@ -160,7 +160,12 @@ std::string CommaLocale(const fs::path& dir) {
   const std::string make = "localedef -i ru_RU -f UTF-8 " + testing::ShellQuoted((where / "ru_RU.UTF-8").string()) +
                            " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) return {};
-  return "LOCPATH=" + testing::ShellQuoted(where.string()) + " LC_ALL=ru_RU.UTF-8";
+  // glibc keeps the LOCPATH list it splits for the process's lifetime,
+  // which the leak checker of the sanitizer build would count as a leak.
+  const fs::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+  return "LOCPATH=" + testing::ShellQuoted(where.string()) + " LC_ALL=ru_RU.UTF-8 LSAN_OPTIONS=suppressions=" +
+         testing::ShellQuoted(suppressions.string());
 }
 
 TEST_F(CliSweep, EveryModeRunsWithItsDefaultsInAPointAndACommaLocale) {
