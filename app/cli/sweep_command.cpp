@@ -17,6 +17,7 @@
 #include "app/cli/slurm_sweep.h"
 #include "app/cli/sweep_grid.h"
 #include "app/cli/sweep_table.h"
+#include "app/cli/terminal_progress.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
 #include "stats/histogram/workers.h"
@@ -51,30 +52,47 @@ bool ReadGridFile(const std::string& path, std::string& text, std::string& why) 
   return true;
 }
 
-// A line of progress for a person watching: never into a file or pipe.
-class ProgressLine {
+// The sweep's share done, told to glimbo-cli's progress line: the points
+// finished and the shares of the period searches running on each worker
+// (a point's cost is nearly all its search).
+class SweepProgress {
 public:
-  explicit ProgressLine(std::ostream& err, std::size_t total)
-      : err_(err), total_(total), watched_(::isatty(STDERR_FILENO) == 1) {
-    Show();
-  }
-  ~ProgressLine() {
-    if (watched_) err_ << "\r\033[K" << std::flush;
-  }
-  void OneDone() {
+  SweepProgress(std::ostream& err, std::size_t total, unsigned workers)
+      : line_(err, "sweep"), total_(static_cast<double>(total)), running_(workers, 0.0) {}
+
+  // What one worker's point hears from its period search.
+  class Point : public stats::Progress {
+  public:
+    Point(SweepProgress& sweep, unsigned worker) : sweep_(sweep), worker_(worker) {}
+    void Report(double share) override { sweep_.Running(worker_, share); }
+
+  private:
+    SweepProgress& sweep_;
+    unsigned worker_;
+  };
+
+  void Running(unsigned worker, double share) {
     std::lock_guard<std::mutex> lock(mutex_);
+    running_[worker] = share;
+    Tell();
+  }
+  void Done(unsigned worker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_[worker] = 0;
     ++done_;
-    Show();
+    Tell();
   }
 
 private:
-  void Show() {
-    if (watched_) err_ << "\rsweep: " << done_ << " of " << total_ << " grid points" << std::flush;
+  void Tell() {
+    double share = static_cast<double>(done_);
+    for (double running : running_) share += running;
+    line_.Report(share / total_);
   }
-  std::ostream& err_;
-  std::size_t total_;
+  TerminalProgress line_;
+  const double total_;
+  std::vector<double> running_;
   std::size_t done_ = 0;
-  bool watched_;
   std::mutex mutex_;
 };
 
@@ -88,12 +106,15 @@ int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, con
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   {
-    ProgressLine progress(err, points.size());
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(stats::UsableProcessors(), points.size()));
+    SweepProgress progress(err, points.size(), threads);
+    std::atomic<unsigned> workers{0};
     stats::RunOnWorkers(threads, [&] {
+      const unsigned worker = workers++;
+      SweepProgress::Point point(progress, worker);
       for (std::size_t k = next++; k < points.size() && !failed; k = next++) {
         try {
-          rows[k] = SweepRow(options, grid[points[k]]);
+          rows[k] = SweepRow(options, grid[points[k]], &point);
         } catch (const stats::GlimboError& e) {
           failures[k] = stats::ErrorBoxText(e.what());
           failed = true;
@@ -101,7 +122,7 @@ int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, con
           failures[k] = stats::ErrorBoxText(stats::kOutOfMemory);
           failed = true;
         }
-        progress.OneDone();
+        progress.Done(worker);
       }
     });
   }

@@ -20,7 +20,7 @@ std::string SweepHeader() {
   return header + '\n';
 }
 
-std::string SweepRow(const Options& options, const GridPoint& point) {
+std::string SweepRow(const Options& options, const GridPoint& point, stats::Progress* progress) {
   // The point's own options: the sweep's, with this multiplier and seed and
   // uniform laws on X and Z, as `histogram --x uniform --z uniform` has them.
   Options own = options;
@@ -31,7 +31,7 @@ std::string SweepRow(const Options& options, const GridPoint& point) {
   // Seed first, as `period` reads them.
   const long double seed = panel.ReadReal(stats::Field::Edit2);
   const long double multiplier = panel.ReadReal(stats::Field::Edit1);
-  const PeriodTexts period = FindPeriodTexts(seed, multiplier, options.limit);
+  const PeriodTexts period = FindPeriodTexts(seed, multiplier, options.limit, progress);
 
   stats::SampleStore store;
   store.HistogramView = true;

@@ -18,14 +18,16 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/sweep_grid.h"
+#include "stats/progress.h"
 
 namespace glimbo::cli {
 
 std::string SweepHeader();  // with its newline
 
 // The row of one grid point, with its newline. Throws what the computations
-// throw (GlimboError, std::bad_alloc).
-std::string SweepRow(const Options& options, const GridPoint& point);
+// throw (GlimboError, std::bad_alloc). `progress`, when given, hears the
+// period search.
+std::string SweepRow(const Options& options, const GridPoint& point, stats::Progress* progress = nullptr);
 
 // The indices into the grid of part k of n.
 std::vector<std::size_t> PartPoints(std::size_t count, uint64_t k, uint64_t n);
