@@ -5,6 +5,7 @@
 namespace glimbo::exporting {
 
 QByteArray EncodePicture(const QImage& picture, PictureType type) {
+  if (IsVector(type)) return {};
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

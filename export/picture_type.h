@@ -1,6 +1,7 @@
-// Picture files by the ending of their name: ".bmp" as the window's
-// screenshot writes it, ".png" for reports. Plain C++, so that glimbo-cli
-// can check a name without loading the picture code.
+// Picture files by the ending of their name: one table of every type the
+// program writes, read by each writer, message, help line and test, so that
+// a new type is one row here. Plain C++, so that glimbo-cli can check a name
+// without loading the picture code.
 #pragma once
 
 #include <algorithm>
@@ -10,17 +11,23 @@
 
 namespace glimbo::exporting {
 
-enum class PictureType { Bmp, Png };
+enum class PictureType { Bmp, Png, Pdf, Svg, Eps };
 
 struct PictureEnding {
   const char* suffix;
   PictureType type;
-  const char* qtFormat;  // Qt's name of the file format
+  const char* qtFormat;     // Qt's name of the file format; null for vectors
+  const char* dialogEntry;  // the save dialog's entry listing such files
 };
 
+// The window's screenshot type first: the save dialog lists and chooses it
+// first.
 inline constexpr PictureEnding kPictureEndings[] = {
-    {".bmp", PictureType::Bmp, "BMP"},
-    {".png", PictureType::Png, "PNG"},
+    {".bmp", PictureType::Bmp, "BMP", "Картинки (*.bmp)"},
+    {".png", PictureType::Png, "PNG", "Картинки PNG (*.png)"},
+    {".pdf", PictureType::Pdf, nullptr, "Векторные PDF (*.pdf)"},
+    {".svg", PictureType::Svg, nullptr, "Векторные SVG (*.svg)"},
+    {".eps", PictureType::Eps, nullptr, "Векторные EPS (*.eps)"},
 };
 
 // The type the name ends in, in any letter case; none for another ending.
@@ -37,10 +44,26 @@ inline std::optional<PictureType> PictureTypeOf(const std::string& path) {
   return std::nullopt;
 }
 
-inline const char* QtFormatOf(PictureType type) {
+inline const PictureEnding& EndingOf(PictureType type) {
   for (const PictureEnding& ending : kPictureEndings)
-    if (ending.type == type) return ending.qtFormat;
-  return nullptr;
+    if (ending.type == type) return ending;
+  return kPictureEndings[0];
+}
+
+inline const char* QtFormatOf(PictureType type) { return EndingOf(type).qtFormat; }
+
+// Vectors (drawn by gl2ps), not pixels.
+inline bool IsVector(PictureType type) { return QtFormatOf(type) == nullptr; }
+
+// The endings as prose, in the table's order: ".bmp, .png or .pdf".
+inline std::string PictureEndingsText() {
+  std::string text;
+  const std::size_t count = std::size(kPictureEndings);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) text += k + 1 == count ? " or " : ", ";
+    text += kPictureEndings[k].suffix;
+  }
+  return text;
 }
 
 }  // namespace glimbo::exporting

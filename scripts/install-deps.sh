@@ -6,8 +6,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  # glimbo-cli's pictures: Mesa's OpenGL through EGL, without a display.
-  libegl-dev libegl-mesa0
+  # glimbo-cli's pictures: Mesa's OpenGL through EGL, without a display;
+  # gl2ps records the frame as vectors.
+  libegl-dev libegl-mesa0 libgl2ps-dev
   libgtest-dev libbenchmark-dev
   # Qt, its X11 platform plug-in and its translations (the package's own
   # Depends, so that the tests see what users get).
@@ -35,6 +36,8 @@ packages=(
   slurmctld slurmd slurm-client munge iproute2
   # A "," locale for the tests, compiled from its source by localedef.
   locales
+  # The vector pictures are drawn back to pixels by the viewers' own tools.
+  poppler-utils librsvg2-bin ghostscript
 )
 
 # Where the releases name things differently.

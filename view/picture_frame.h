@@ -7,6 +7,9 @@
 
 namespace glimbo::view {
 
+// The set-up alone: viewing, light and the turns, nothing drawn.
+void SetUpViewFrame(int outerWidth, int outerHeight, int turns);
+
 // Needs a fresh context current, with a frame buffer of the view's size for
 // a window whose outer size is outerWidth x outerHeight. The scene is first
 // turned by `turns` rotation steps, then the bar chart (HistogramView) or

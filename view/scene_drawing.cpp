@@ -9,6 +9,18 @@ namespace {
 
 constexpr long double kFloor = -50.0L;
 
+const SizeRecorder* gSizeRecorder = nullptr;
+
+void LineWidth(float width) {
+  glLineWidth(width);
+  if (gSizeRecorder != nullptr) gSizeRecorder->lineWidth(width);
+}
+
+void PointSize(float size) {
+  glPointSize(size);
+  if (gSizeRecorder != nullptr) gSizeRecorder->pointSize(size);
+}
+
 // A value of the [0, 1] scale as a coordinate of the scene cube.
 float Place(long double value) { return static_cast<float>(100.0L * value - 50.0L); }
 
@@ -21,8 +33,10 @@ void Segment(float x0, float y0, float z0, float x1, float y1, float z1) {
 
 }  // namespace
 
+void SetSizeRecorder(const SizeRecorder* recorder) { gSizeRecorder = recorder; }
+
 void DrawAxes() {
-  glLineWidth(4);
+  LineWidth(4);
   glColor3f(1.0f, 0.2f, 0.2f);
   Segment(-50, -50, -50, 50, -50, -50);
   glColor3f(0.2f, 1.0f, 0.2f);
@@ -30,7 +44,7 @@ void DrawAxes() {
   glColor3f(0.2f, 0.2f, 1.0f);
   Segment(-50, -50, -50, -50, -50, 50);
 
-  glLineWidth(1);
+  LineWidth(1);
   glColor3f(0.4f, 0.2f, 0.2f);
   Segment(-50, 50, 50, 50, 50, 50);
   Segment(-50, -50, 50, 50, -50, 50);
@@ -88,7 +102,7 @@ void DrawScatter(const glimbo::stats::SampleStore& store) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
   glColor3f(0.8f, 0.9f, 0.6f);
-  glPointSize(1);
+  PointSize(1);
   // Only whole triples that the store really holds: after a failed
   // computation DrawCount may promise more.
   const uint32_t points = glimbo::stats::ScatterPointCount(store);
@@ -113,19 +127,36 @@ long double TheoreticalProduct(const glimbo::stats::SampleStore& store, uint64_t
   return static_cast<long double>(store.TheoryX[i]) * store.TheoryZ[j];
 }
 
-// One bar per pair of bins, in the order i, then j. Bar centres are a apart
-// from -50; with one bin a is infinite and the corners become NaN.
-void DrawBars(const glimbo::stats::SampleStore& store, bool filled, BinHeight height, float a,
-              long double width) {
-  const uint64_t bins = glimbo::stats::HistogramBinCount(store);
-  const float w = static_cast<float>(a - width);
-  for (uint64_t i = 0; i < bins; ++i) {
-    const float x = static_cast<float>(a * static_cast<long double>(i) - 50.0L);
-    for (uint64_t j = 0; j < bins; ++j) {
-      const float z = static_cast<float>(a * static_cast<long double>(j) - 50.0L);
-      DrawBar(filled, x, z, static_cast<float>(height(store, i, j)), w);
-    }
-  }
+// Where the bars of the chart stand: centres a apart from -50, the filled
+// bars 2 narrower than a, the wire bars 1. With one bin a is infinite and
+// the corners become NaN.
+struct BarGrid {
+  explicit BarGrid(const glimbo::stats::SampleStore& store)
+      : a(static_cast<float>(100.0L / static_cast<long double>(store.DrawCount))),
+        bins(glimbo::stats::HistogramBinCount(store)) {}
+  float Centre(uint64_t k) const { return static_cast<float>(a * static_cast<long double>(k) - 50.0L); }
+  float Width(long double narrower) const { return static_cast<float>(a - narrower); }
+
+  float a;
+  uint64_t bins;
+};
+
+constexpr long double kFilledNarrower = 2.0L;
+constexpr long double kWireNarrower = 1.0L;
+
+void SetFilledColour() { glColor3f(0.7f, 0.8f, 0.6f); }
+void SetWireColour() { glColor3f(0.7f, 0.4f, 0.3f); }
+
+void DrawPair(const glimbo::stats::SampleStore& store, const BarGrid& grid, bool filled, BinHeight height,
+              uint64_t i, uint64_t j) {
+  DrawBar(filled, grid.Centre(i), grid.Centre(j), static_cast<float>(height(store, i, j)),
+          grid.Width(filled ? kFilledNarrower : kWireNarrower));
+}
+
+// One bar per pair of bins, in the order i, then j.
+void DrawBars(const glimbo::stats::SampleStore& store, const BarGrid& grid, bool filled, BinHeight height) {
+  for (uint64_t i = 0; i < grid.bins; ++i)
+    for (uint64_t j = 0; j < grid.bins; ++j) DrawPair(store, grid, filled, height, i, j);
 }
 
 }  // namespace
@@ -133,11 +164,36 @@ void DrawBars(const glimbo::stats::SampleStore& store, bool filled, BinHeight he
 void DrawHistogram(const glimbo::stats::SampleStore& store) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
-  const float a = static_cast<float>(100.0L / static_cast<long double>(store.DrawCount));
-  glColor3f(0.7f, 0.8f, 0.6f);
-  DrawBars(store, true, EmpiricalProduct, a, 2.0L);
-  glColor3f(0.7f, 0.4f, 0.3f);
-  DrawBars(store, false, TheoreticalProduct, a, 1.0L);
+  const BarGrid grid(store);
+  SetFilledColour();
+  DrawBars(store, grid, true, EmpiricalProduct);
+  SetWireColour();
+  DrawBars(store, grid, false, TheoreticalProduct);
+}
+
+void DrawHistogramBackToFront(const glimbo::stats::SampleStore& store, const float towardsEye[3],
+                              void (*beforePair)()) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawAxes();
+  const BarGrid grid(store);
+  // Bars on one floor in a grid, seen from afar: a bar can hide another only
+  // if it is nearer the eye by column or by row, so ordering the pairs by
+  // sx i + sz j (s the side of the eye) puts every bar after those it hides.
+  const int sx = towardsEye[0] < 0 ? -1 : 1;
+  const int sz = towardsEye[2] < 0 ? -1 : 1;
+  const auto row = [&](uint64_t k, int s) { return s > 0 ? k : grid.bins - 1 - k; };
+  for (uint64_t sum = 0; grid.bins > 0 && sum <= 2 * (grid.bins - 1); ++sum) {
+    const uint64_t first = sum < grid.bins ? 0 : sum - (grid.bins - 1);
+    for (uint64_t u = first; u <= sum && u < grid.bins; ++u) {
+      const uint64_t i = row(u, sx);
+      const uint64_t j = row(sum - u, sz);
+      beforePair();
+      SetFilledColour();
+      DrawPair(store, grid, true, EmpiricalProduct, i, j);
+      SetWireColour();
+      DrawPair(store, grid, false, TheoreticalProduct, i, j);
+    }
+  }
 }
 
 }  // namespace glimbo::view

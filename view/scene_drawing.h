@@ -7,6 +7,14 @@
 
 namespace glimbo::view {
 
+// Where the drawing's line widths and point sizes go besides GL: a vector
+// recorder sees GL's primitives but not those sizes. None by default.
+struct SizeRecorder {
+  void (*lineWidth)(float width);
+  void (*pointSize)(float size);
+};
+void SetSizeRecorder(const SizeRecorder* recorder);
+
 // The three axes from the cube's corner (-50, -50, -50) and the cube's nine
 // other edges.
 void DrawAxes();
@@ -22,5 +30,12 @@ void DrawScatter(const glimbo::stats::SampleStore& store);
 // Clears the frame and draws the axes, a filled bar per pair of empirical
 // bins of X and Z and a wire bar per pair of theoretical bins.
 void DrawHistogram(const glimbo::stats::SampleStore& store);
+
+// The same bar chart for a recorder that keeps every primitive in the order
+// drawn (a vector picture): the pairs farthest from the eye first, each
+// pair's wire bar right after its filled bar, beforePair called before each
+// pair. towardsEye is the direction to the eye in scene coordinates.
+void DrawHistogramBackToFront(const glimbo::stats::SampleStore& store, const float towardsEye[3],
+                              void (*beforePair)());
 
 }  // namespace glimbo::view

@@ -142,7 +142,8 @@ constexpr OptionRule kOptionRules[] = {
     {"--picture", true, kComputations,
      [](Options& o, const std::string& value) {
        if (!exporting::PictureTypeOf(value))
-         throw std::invalid_argument("a picture's name must end in .bmp or .png, not '" + value + "'");
+         throw std::invalid_argument("a picture's name must end in " + exporting::PictureEndingsText() +
+                                     ", not '" + value + "'");
        o.pictureFile = value;
      }},
     {"--turns", true, kComputations,
@@ -264,10 +265,16 @@ Without --decimal-separator, a default is written with the locale's separator
                       782 x 555, as on an X server without a window manager;
                       a window manager's frame makes the window's viewport
                       larger by the frame). The name's ending chooses the
-                      type: .bmp (as the window's screenshot) or .png. Needs
-                      no display: Mesa draws it in software through EGL. A
-                      bar chart has at most )" + std::to_string(kMaxPictureBins) + R"( bins a side (a
-                      million bars take about 15 s to draw; more is refused).
+                      type: )" + exporting::PictureEndingsText() + R"(. BMP is what the
+                      window's screenshot writes; PDF, SVG and EPS hold the
+                      same frame as vectors that stay sharp at any scale
+                      (the point cloud keeps the frontmost point of each
+                      pixel; the file has no date unless SOURCE_DATE_EPOCH
+                      gives one). Needs no display: Mesa draws it in
+                      software through EGL. A bar chart has at most
+                      )" + std::to_string(kMaxPictureBins) + R"( bins a side (a million bars take about
+                      15 s to draw), as vectors at most )" + std::to_string(kMaxVectorPictureBins) + R"( (about
+                      25 MB); more is refused.
   --turns N           with --picture: first turn the scene by N rotation steps
                       of the window's "Вращать" (a whole number, 0 to 1000000;
                       default 0)

@@ -4,11 +4,13 @@
 #include <QImage>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "export/picture_file.h"
 #include "view/offscreen_frame.h"
 #include "view/picture_frame.h"
+#include "view/vector_frame.h"
 #include "view/view_size.h"
 
 namespace {
@@ -28,6 +30,8 @@ bool DrawPicture(const glimbo::cli::PictureJob& job, std::string& bytes, std::st
     reason = "cannot draw the picture: " + why;
     return false;
   }
+  if (const auto vector = glimbo::view::VectorFormatOfSuffix(glimbo::exporting::EndingOf(job.type).suffix))
+    return glimbo::view::DrawVectorFrame(*job.store, width, height, job.turns, *vector, bytes, reason);
   glimbo::view::DrawViewFrame(*job.store, width, height, job.turns);
   std::vector<uint32_t> pixels = frame->ReadPixels();
   const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height,

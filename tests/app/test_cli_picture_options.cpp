@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/picture_type.h"
 #include "tests/app/cli_support.h"
 #include "view/view_size.h"
 
@@ -20,9 +21,11 @@ struct BadLine {
 };
 
 TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
+  const std::string kEndings = exporting::PictureEndingsText();
   const BadLine cases[] = {
-      {{"scatter", "--picture", "cloud.jpg"}, "a picture's name must end in .bmp or .png, not 'cloud.jpg'"},
-      {{"scatter", "--picture", "cloud"}, "a picture's name must end in .bmp or .png, not 'cloud'"},
+      {{"scatter", "--picture", "cloud.jpg"}, "a picture's name must end in " + kEndings + ", not 'cloud.jpg'"},
+      {{"scatter", "--picture", "cloud"}, "a picture's name must end in " + kEndings + ", not 'cloud'"},
+      {{"scatter", "--picture", ".png.jpg"}, "a picture's name must end in " + kEndings + ", not '.png.jpg'"},
       {{"scatter", "--turns", "3"}, "--turns belongs to --picture"},
       {{"scatter", "--picture", "a.png", "--turns", "-1"}, "--turns takes a whole number from 0 to 1000000, not '-1'"},
       {{"scatter", "--picture", "a.png", "--turns", "2.5"}, "--turns takes a whole number from 0 to 1000000, not '2.5'"},
@@ -34,6 +37,12 @@ TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
       {{"histogram", "--bins", "1001", "--picture", "a.png"},
        "--picture draws a bar chart of at most 1000 bins a side (a million bars, about 15 s of software "
        "drawing), not 1001 (1002001 bars)"},
+      {{"histogram", "--bins", "101", "--picture", "a.PDF"},
+       "--picture draws a bar chart as .pdf vectors of at most 100 bins a side (about 25 MB), not 101; a "
+       ".png holds up to 1000"},
+      {{"histogram", "--bins", "1001", "--picture", "a.svg"},
+       "--picture draws a bar chart as .svg vectors of at most 100 bins a side (about 25 MB), not 1001; a "
+       ".png holds up to 1000"},
       {{"histogram", "--bins", "536870911", "--picture", "a.png"},
        "--picture draws a bar chart of at most 1000 bins a side (a million bars, about 15 s of software "
        "drawing), not 536870911 (288230375077969921 bars)"},
@@ -58,6 +67,10 @@ TEST(CliPictureOptions, HelpGivesThePictureSizeAndItsViewport) {
   EXPECT_NE(words.find("--turns N"), std::string::npos);
   EXPECT_NE(words.find(size + " pixels"), std::string::npos) << r.out;
   EXPECT_NE(words.find("outer size = client size " + size), std::string::npos) << r.out;
+  // Every type the picture may have, with its ending.
+  for (const exporting::PictureEnding& ending : exporting::kPictureEndings)
+    EXPECT_NE(words.find(ending.suffix), std::string::npos) << ending.suffix;
+  EXPECT_NE(words.find("type: " + exporting::PictureEndingsText()), std::string::npos) << r.out;
 }
 
 }  // namespace
