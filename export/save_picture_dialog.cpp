@@ -16,8 +16,16 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& offered)
   setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
-  setNameFilter(kPictureFilter);
+  // The picture table's types, its first chosen; a bare name gets the
+  // chosen type's ending.
+  QStringList entries;
+  for (const PictureEnding& ending : kPictureEndings) entries << QString::fromUtf8(ending.dialogEntry);
+  setNameFilters(entries);
   setDefaultSuffix(kDefaultExtension);
+  connect(this, &QFileDialog::filterSelected, this, [this](const QString& entry) {
+    for (const PictureEnding& ending : kPictureEndings)
+      if (entry == QString::fromUtf8(ending.dialogEntry)) setDefaultSuffix(QString::fromLatin1(ending.suffix + 1));
+  });
   setFilter(filter() | QDir::Hidden);
   setSizeGripEnabled(true);
   AddPreview();

@@ -1,5 +1,5 @@
-// The save dialog of the screenshot: one filter for BMP pictures, ".bmp"
-// added to a bare name, a question before an existing file is replaced, a
+// The save dialog of the screenshot: an entry for each picture type, BMP
+// first and chosen, the chosen type's ending added to a bare name, a question before an existing file is replaced, a
 // folder that must exist, hidden files listed, resizable, with a preview of
 // the selected picture.
 #pragma once

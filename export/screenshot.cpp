@@ -3,14 +3,15 @@
 #include <QImage>
 #include <QTimer>
 
-#include "export/bmp_file.h"
 #include "export/file_chooser.h"
 #include "export/picture_name.h"
+#include "export/saved_picture.h"
 #include "export/window_picture.h"
 
 namespace glimbo::exporting {
 
-void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QString& lastName) {
+void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QString& lastName,
+                    const VectorPicture& vectorPicture) {
   const bool wasTurning = timer.isActive();
   timer.stop();
 
@@ -18,7 +19,7 @@ void SaveScreenshot(QWidget& window, QTimer& timer, FileChooser& chooser, QStrin
   if (const std::optional<QString> chosen = chooser.ChooseSaveName(&window, lastName)) {
     lastName = WithDefaultExtension(*chosen);
     // A failure leaves here with the timer still off.
-    SavePictureAsBmp(picture, lastName);
+    SavePictureFile(picture, lastName, vectorPicture);
   }
 
   if (wasTurning) timer.start();

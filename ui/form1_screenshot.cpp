@@ -1,11 +1,14 @@
-// The screenshot button: saves the client area as a BMP picture under a
+// The screenshot button: saves the client area as a BMP picture (a PNG, or
+// the view's frame as PDF, SVG or EPS vectors, by the name's ending) under a
 // name chosen in the save dialog, with the rotation held off meanwhile. A
 // failed save reaches the window's error box and leaves the rotation off.
 #include <QTimer>
 
 #include "export/save_picture_dialog.h"
 #include "export/screenshot.h"
+#include "stats/errors.h"
 #include "ui/form1.h"
+#include "view/gl_view.h"
 
 namespace glimbo::ui {
 
@@ -16,7 +19,14 @@ void TForm1::SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser
 void TForm1::SpeedButton2Click() {
   if (SavePictureDialog1 == nullptr)
     SavePictureDialog1 = std::make_shared<glimbo::exporting::SavePictureDialog>();
-  glimbo::exporting::SaveScreenshot(*this, *Timer1, *SavePictureDialog1, pictureFileName_);
+  const auto vectorPicture = [this](glimbo::exporting::PictureType type) {
+    std::string bytes, reason;
+    const auto format = glimbo::view::VectorFormatOfSuffix(glimbo::exporting::EndingOf(type).suffix);
+    if (!format || view_ == nullptr || !view_->RecordVectorFrame(*format, bytes, reason))
+      throw glimbo::stats::GlimboError(reason.empty() ? "cannot draw the view as vectors" : reason);
+    return bytes;
+  };
+  glimbo::exporting::SaveScreenshot(*this, *Timer1, *SavePictureDialog1, pictureFileName_, vectorPicture);
 }
 
 }  // namespace glimbo::ui

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <utility>
 
 #include "view/scene_drawing.h"
@@ -142,6 +143,20 @@ void GlView::RedrawCurrentView() {
 // nothing, so what the handlers drew is what appears.
 void GlView::Present() {
   if (Bound()) update();
+}
+
+bool GlView::RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason) {
+  if (!MakeCurrentInViewport()) {
+    reason = "the view has no OpenGL context";
+    return false;
+  }
+  const qreal ratio = devicePixelRatioF();
+  const bool done = glimbo::view::RecordVectorFrame(store_, static_cast<int>(std::lround(width() * ratio)),
+                                                    static_cast<int>(std::lround(height() * ratio)), format,
+                                                    bytes, reason);
+  // Recording drew into the frame buffer: the frame on show comes back.
+  TakeFirstFrame();
+  return done;
 }
 
 void GlView::TurnOneStep() {

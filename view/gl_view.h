@@ -7,10 +7,12 @@
 
 #include <QOpenGLWidget>
 #include <functional>
+#include <string>
 
 #include "stats/sample_store.h"
 #include "view/pixel_format.h"
 #include "view/surface_platform.h"
+#include "view/vector_frame.h"
 #include "view/viewing.h"
 
 namespace glimbo::view {
@@ -38,6 +40,9 @@ public:
   void RedrawCurrentView();
   // Shows the last drawn frame in the window.
   void Present();
+  // The frame on show as a vector file (view/vector_frame.h), drawn again
+  // afterwards; false with the reason when there is no view or it fails.
+  bool RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason);
 
   // One rotation step of the current orientation.
   void TurnOneStep();

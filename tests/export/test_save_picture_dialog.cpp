@@ -1,6 +1,7 @@
 // The real save dialog, shown without its modal loop: its settings, the name
 // it offers, the folder it insists on, and the picture preview.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include "export/picture_name.h"
+#include "export/picture_type.h"
 #include "export/picture_preview.h"
 #include "export/save_picture_dialog.h"
 
@@ -24,7 +26,11 @@ private slots:
   void settings() {
     PictureFileDialog dialog(nullptr, glimbo::exporting::kInitialPictureName);
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(dialog.nameFilters(), QStringList{"Картинки (*.bmp)"});
+    QStringList entries;
+    for (const auto& ending : glimbo::exporting::kPictureEndings) entries << QString::fromUtf8(ending.dialogEntry);
+    QCOMPARE(dialog.nameFilters(), entries);
+    QCOMPARE(dialog.nameFilters().value(0), QString("Картинки (*.bmp)"));
+    QCOMPARE(dialog.selectedNameFilter(), QString("Картинки (*.bmp)"));
     QCOMPARE(dialog.defaultSuffix(), QString("bmp"));
     QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -44,6 +50,29 @@ private slots:
   void typedBareNameGetsBmpExtension() {
     PictureFileDialog dialog(nullptr, folder_.filePath("shot"));
     QCOMPARE(dialog.selectedFiles().value(0), folder_.filePath("shot.bmp"));
+  }
+
+  // The user picks each type from the dialog's list with the keyboard; a
+  // bare name then gets that type's ending, a name with one keeps it.
+  void eachListedTypeGivesABareNameItsEnding() {
+    int index = 0;
+    for (const auto& ending : glimbo::exporting::kPictureEndings) {
+      PictureFileDialog dialog(nullptr, folder_.filePath("shot"));
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+      QVERIFY(types != nullptr);
+      types->setFocus();
+      for (int k = 0; k < index; ++k) QTest::keyClick(types, Qt::Key_Down);
+      QCOMPARE(dialog.selectedNameFilter(), QString::fromUtf8(ending.dialogEntry));
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      name->setText("shot");
+      QCOMPARE(dialog.selectedFiles().value(0), folder_.filePath(QString("shot") + ending.suffix));
+      name->setText("other.png");
+      QCOMPARE(dialog.selectedFiles().value(0), folder_.filePath("other.png"));
+      ++index;
+    }
   }
 
   // A name in a folder that does not exist: a warning, and the dialog stays.

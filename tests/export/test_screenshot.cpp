@@ -60,6 +60,57 @@ private slots:
     lastName_ = glimbo::exporting::kInitialPictureName;
   }
 
+  // The name's ending chooses the file's type, whatever the dialog listed:
+  // BMP for any other ending, PNG from the same picture, the view's vectors
+  // from the window's source for PDF, SVG and EPS.
+  void theNamesEndingChoosesTheType_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("qtFormat");
+    QTest::addColumn<int>("vectorType");
+    QTest::newRow("bmp") << "a.bmp" << "a.bmp" << QByteArray("BMP") << -1;
+    QTest::newRow("other ending") << "a.txt" << "a.txt" << QByteArray("BMP") << -1;
+    QTest::newRow("bare") << "a" << "a.bmp" << QByteArray("BMP") << -1;
+    QTest::newRow("png") << "a.png" << "a.png" << QByteArray("PNG") << -1;
+    QTest::newRow("PNG in capitals") << "a.PNG" << "a.PNG" << QByteArray("PNG") << -1;
+    for (const auto& ending : glimbo::exporting::kPictureEndings)
+      if (glimbo::exporting::IsVector(ending.type))
+        QTest::newRow(ending.suffix) << QString("a") + ending.suffix << QString("a") + ending.suffix
+                                     << QByteArray() << static_cast<int>(ending.type);
+  }
+
+  void theNamesEndingChoosesTheType() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, qtFormat);
+    QFETCH(int, vectorType);
+    chooser_->answer = Path(name);
+    std::vector<int> asked;
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_,
+                                      [&asked](glimbo::exporting::PictureType type) {
+                                        asked.push_back(static_cast<int>(type));
+                                        return std::string("vectors of the view");
+                                      });
+    QCOMPARE(lastName_, Path(written));
+    const QByteArray bytes = ReadAll(Path(written));
+    if (vectorType >= 0) {
+      QCOMPARE(asked, std::vector<int>{vectorType});
+      QCOMPARE(bytes, QByteArray("vectors of the view"));
+      return;
+    }
+    QVERIFY(asked.empty());
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(bytes, qtFormat.constData()));
+    const QImage picture = glimbo::exporting::TakeWindowPicture(*window_);
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    if (qtFormat == "BMP") {
+      // Byte for byte what the BMP writer gives.
+      const QString reference = Path("reference.bmp");
+      glimbo::exporting::SavePictureAsBmp(picture, reference);
+      QCOMPARE(bytes, ReadAll(reference));
+    }
+  }
+
   void cleanup() {
     chooser_.reset();
     window_.reset();
@@ -115,7 +166,8 @@ private slots:
     QTest::addColumn<QString>("saved");
     QTest::newRow("bare name") << "shot" << "shot.bmp";
     QTest::newRow("bmp name") << "shot.bmp" << "shot.bmp";
-    QTest::newRow("other extension") << "shot.png" << "shot.png";
+    // An ending of no picture type stays BMP; the others: see below.
+    QTest::newRow("other extension") << "shot.txt" << "shot.txt";
     QTest::newRow("dot in folder only") << "sub.d/shot" << "sub.d/shot.bmp";
   }
 

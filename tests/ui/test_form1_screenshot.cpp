@@ -2,6 +2,7 @@
 // place of its save dialog: the turning view's frame at the click saved
 // whole, the rotation held and given back, and a failed save in the error box.
 #include <QApplication>
+#include <cstdlib>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "message_box_answer.h"
 #include "scripted_chooser.h"
 #include "ui/form1.h"
+#include "view/gl_view.h"
 
 using glimbo::ui::TForm1;
 
@@ -75,6 +77,27 @@ private slots:
     // The view's frame is in it, not a black area: the cloud's colours show
     // left of the control panel.
     QVERIFY(CountColours(saved, QRect(0, 150, 400, 300)) > 3);
+  }
+
+  // A name ending in ".pdf" gets the view's frame as a PDF, which poppler
+  // draws back into the view's picture; the view shows its frame again.
+  void pdfNameGetsTheViewAsVectors() {
+    QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);  // the point cloud
+    const QImage before = form_->View()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    chooser_->answer = folder_.filePath("view.pdf");
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+
+    QFile pdf(folder_.filePath("view.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+    const QString back = folder_.filePath("back");
+    const QString command = QString("pdftoppm -png -r 72 -singlefile '%1' '%2'").arg(pdf.fileName(), back);
+    QCOMPARE(std::system(command.toLocal8Bit().constData()), 0);
+    const QImage drawn = QImage(back + ".png").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), before.size());
+    // The cloud's colours are where the view has them.
+    QVERIFY(CountColours(drawn, QRect(0, 150, 400, 300)) > 3);
+    QCOMPARE(form_->View()->grabFramebuffer().convertToFormat(QImage::Format_RGB32), before);
   }
 
   void failedSaveShowsErrorAndLeavesRotationOff() {
