@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <new>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/cli/slurm_sweep.h"
 #include "app/cli/sweep_grid.h"

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 
 #include "app/cli/fit_report.h"
 #include "app/cli/generator_commands.h"
