@@ -138,6 +138,16 @@ std::string WholeFile(const std::string& path) {
   return text;
 }
 
+// Whether a parts folder holds any part's table (a file "part-K-of-N.tsv").
+bool HoldsPartTables(const std::string& folder) {
+  std::error_code failure;
+  for (const auto& entry : fs::directory_iterator(folder, failure)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(failure) && name.rfind("part-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tsv") == 0) return true;
+  }
+  return false;
+}
+
 // The job id in sbatch --parsable's answer "ID" or "ID;CLUSTER".
 std::string JobId(const std::string& answer) {
   const std::size_t end = answer.find_first_not_of("0123456789");
@@ -242,14 +252,12 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   // options of the parts in the folder are kept beside them.
   const std::string recorded = parts + "/options";
   const std::string options_line = "glimbo-cli sweep" + common + "\n";
-  if (fs::exists(recorded, failure)) {
-    const std::string before = WholeFile(recorded);
-    if (before != options_line) {
+  if (WholeFile(recorded) != options_line) {
+    if (HoldsPartTables(parts)) {
       err << "glimbo-cli: " << parts << " holds parts made with other options (" << recorded
           << "); remove the folder or give the same options\n";
       return 2;
     }
-  } else {
     try {
       exporting::WriteFileSafely(recorded, options_line);
     } catch (const stats::GlimboError& e) {

@@ -127,6 +127,17 @@ TEST_F(CliSweep, ABadGridEndsTheRunWithStatusTwo) {
   EXPECT_EQ(tooMany.status, 2);
 }
 
+TEST_F(CliSweep, SlurmWithoutSbatchSaysWhatItNeeds) {
+  const std::string grid = WriteGrid(dir, kGrid);
+  const Outcome r = RunExecutable({"sweep", "--grid", grid, "--table", (dir / "t.tsv").string(), "--slurm",
+                                   "--decimal-separator", ","},
+                                  dir, "PATH=" + testing::ShellQuoted((dir / "no-slurm").string()));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("sbatch"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(dir / "t.tsv"));
+}
+
 struct BadCommand {
   std::vector<std::string> args;
   const char* says;
