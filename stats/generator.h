@@ -41,17 +41,17 @@ private:
 // through a pointer chosen at run time every value would pay a call with its
 // 80-bit operands in memory.
 template <std::size_t... Listed>
-inline float ListedAxisValue(long double state, int index, int32_t sigma,
+inline float ListedAxisValue(long double state, int index, LawScale scale,
                              std::index_sequence<Listed...>) {
   float value = 0;
   const bool listed = ((index == kDistributions[Listed].listIndex &&
-                        (value = kDistributions[Listed].value(state, sigma), true)) ||
+                        (value = kDistributions[Listed].value(state, scale), true)) ||
                        ...);
-  return listed ? value : kUnlisted.value(state, sigma);
+  return listed ? value : kUnlisted.value(state, scale);
 }
 
 inline float AxisValue(long double state, int index, int32_t sigma) {
-  return ListedAxisValue(state, index, sigma,
+  return ListedAxisValue(state, index, ScaleOf(sigma),
                          std::make_index_sequence<std::size(kDistributions)>());
 }
 

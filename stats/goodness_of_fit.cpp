@@ -12,7 +12,7 @@ namespace {
 
 // Whether the law has values for this sigma, and every sample is a number.
 bool Testable(AxisValues values, const Distribution& law, int32_t sigma) {
-  if (values.count == 0 || std::isnan(law.quantile(0.5, sigma))) return false;
+  if (values.count == 0 || std::isnan(law.quantile(0.5, ScaleOf(sigma)))) return false;
   for (std::size_t i = 0; i < values.count; ++i)
     if (std::isnan(values[i])) return false;
   return true;
@@ -25,9 +25,10 @@ std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distributi
   if (bins < 2 || !Testable(values, law, sigma)) return std::nullopt;
   // Bin k is [edge k, edge k + 1): P(edge k <= v < edge k + 1) = 1 / B, as
   // probabilityBelow is P(v < x).
+  const LawScale scale = ScaleOf(sigma);
   std::vector<double> edges(static_cast<std::size_t>(bins - 1));
   for (int64_t k = 1; k < bins; ++k)
-    edges[static_cast<std::size_t>(k - 1)] = law.quantile(static_cast<double>(k) / static_cast<double>(bins), sigma);
+    edges[static_cast<std::size_t>(k - 1)] = law.quantile(static_cast<double>(k) / static_cast<double>(bins), scale);
   std::vector<uint64_t> observed(static_cast<std::size_t>(bins), 0);
   for (std::size_t i = 0; i < values.count; ++i) {
     const double v = values[i];
@@ -57,7 +58,7 @@ std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribu
   const double n = static_cast<double>(sorted.size());
   double d = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const double f = law.probabilityBelow(sorted[i], sigma);
+    const double f = law.probabilityBelow(sorted[i], ScaleOf(sigma));
     d = std::max({d, static_cast<double>(i + 1) / n - f, f - static_cast<double>(i) / n});
   }
   KolmogorovVerdict verdict;

@@ -10,12 +10,38 @@
 
 namespace glimbo::stats {
 
+// What each of a law's functions is given, the same for all of them: sigma
+// as Edit10 gives it, and its square wrapped to 32 bits, which the
+// histogram's theory has always used. A law takes from it what it needs.
+struct LawScale {
+  int32_t sigma = 0;
+  int32_t sigmaSquared = 0;  // sigma * sigma in 32-bit arithmetic, the low 32 bits read as signed
+};
+
+// sigma * sigma in 32-bit integer arithmetic, the low 32 bits read as signed.
+constexpr int32_t WrappedSquare(int32_t sigma) {
+  const uint32_t s = static_cast<uint32_t>(sigma);
+  return static_cast<int32_t>(s * s);
+}
+
+// The scale of a sigma.
+constexpr LawScale ScaleOf(int32_t sigma) { return {sigma, WrappedSquare(sigma)}; }
+
+// The real arithmetic a law's reference density is written in: 113-bit
+// reals and their functions, which the tests take from libquadmath (the
+// programs do not link it).
+struct QuadMath {
+  __float128 (*exp)(__float128);
+  __float128 (*log)(__float128);
+  __float128 (*sqrt)(__float128);
+};
+
 // The fast forms of the theory sums that exist (histogram/theory_sums.cpp);
 // a distribution without one is summed in leaps that its density's shape
 // allows (histogram/term_leaps.h).
 enum class FastTheory { None, RayleighDensity };
 
-// Where a density turns, for one sigma^2: up to four points in ascending
+// Where a density turns, for one scale: up to four points in ascending
 // order. On each open interval they cut the real line into (below the first,
 // between two neighbours, above the last) the density is monotone and keeps
 // one sign, and every theory term computed there carries one sign bit,
@@ -41,22 +67,25 @@ struct Distribution {
   const char* prose;
   const char* proseRu;
 
-  // The axis value from a generator state, sigma from Edit10, narrowed once
-  // to 32 bits.
-  float (*value)(long double state, int32_t sigma);
+  // The axis value from a generator state, narrowed once to 32 bits.
+  float (*value)(long double state, LawScale scale);
 
-  // The theory cell of a histogram bin: the sum of theoryTerm(x, sigma^2)
+  // The theory cell of a histogram bin: the sum of theoryTerm(x, scale)
   // over the bin's points, narrowed to 32 bits after every term; or, where
   // there is no term, theoryLevel, which every point sets.
-  long double (*theoryTerm)(long double x, long double sigmaSquared);
+  long double (*theoryTerm)(long double x, LawScale scale);
   float theoryLevel;
   FastTheory fastTheory;
-  // For a distribution with terms: where its density f rises and falls
-  // (DensityTurns), and how close each term is to f at the extended point x:
-  //   |theoryTerm(x, s2) - f(x)| <= termError |f(x)| + kTermFloor
-  // wherever |f(x)| is below the largest extended number. The leaps over many terms at once rest on both
-  // (the law's header tells why they hold; a test checks them).
-  DensityTurns (*densityTurns)(long double sigmaSquared);
+  // For a distribution with terms: its density f itself in 113-bit
+  // arithmetic, the reference its terms and its F are held to (the tests
+  // fail for a law with terms that gives none); where f rises and falls
+  // (DensityTurns); and how close each term is to f at the extended point x:
+  //   |theoryTerm(x, scale) - f(x)| <= termError |f(x)| + kTermFloor
+  // wherever |f(x)| is below the largest extended number. The leaps over
+  // many terms at once rest on the last two (the law's header tells why they
+  // hold; a test checks them).
+  __float128 (*density)(__float128 x, LawScale scale, const QuadMath& math);
+  DensityTurns (*densityTurns)(LawScale scale);
   double termError;
 
   // The empirical histogram, once divided by its largest + smallest cell, is
@@ -65,12 +94,12 @@ struct Distribution {
 
   // F(x) = P(value < x) for the values the transform gives from uniform
   // states: what the goodness-of-fit tests hold the samples to.
-  double (*probabilityBelow)(double x, int32_t sigma);
+  double (*probabilityBelow)(double x, LawScale scale);
 
   // F^-1(p) for 0 < p < 1: the x with F(x) = p. A closed form where the law
   // has one, otherwise solved numerically to a tolerance its header states.
-  // NaN for a sigma that gives the law no values.
-  double (*quantile)(double p, int32_t sigma);
+  // NaN for a scale that gives the law no values.
+  double (*quantile)(double p, LawScale scale);
 };
 
 }  // namespace glimbo::stats

@@ -3,6 +3,7 @@
 //   value      v = sigma * sqrt(-2 ln state), every step at extended precision
 //   theory     the density at the bin's points, summed:
 //              exp((-x^2 / s2) / 2) * (x / s2), s2 = sigma^2 wrapped to 32 bits
+//              (the scale's sigmaSquared); F and F^-1 take sigma itself
 //   shape      s2 > 0: falls to its least value at -sqrt(s2), rises through 0
 //              to its peak at sqrt(s2) and falls after it; s2 < 0: falls
 //              everywhere; one sign on either side of 0
@@ -24,17 +25,28 @@ namespace glimbo::stats {
 inline constexpr int kRayleighIndex = 1;
 
 // Always inlined into the sample loops (see AxisValue).
-[[gnu::always_inline]] inline float RayleighValue(long double state, int32_t sigma) {
+[[gnu::always_inline]] inline float RayleighValue(long double state, LawScale scale) {
   long double value = ExtendedLn(state);
   value = value * -2.0L;
   value = std::sqrt(value);
-  value = value * static_cast<long double>(sigma);
+  value = value * static_cast<long double>(scale.sigma);
   return static_cast<float>(value);
 }
 
-// The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2).
+// The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2); the fast
+// sums call it with s2 converted once.
 inline long double RayleighTerm(long double x, long double sigmaSquared) {
   return ExtendedExp(-(x * x) / sigmaSquared / 2) * (x / sigmaSquared);
+}
+
+inline long double RayleighScaleTerm(long double x, LawScale scale) {
+  return RayleighTerm(x, static_cast<long double>(scale.sigmaSquared));
+}
+
+// The same density in the tests' 113-bit arithmetic.
+inline __float128 RayleighDensity(__float128 x, LawScale scale, const QuadMath& math) {
+  const __float128 s2 = scale.sigmaSquared;
+  return math.exp(-(x * x) / s2 / 2) * (x / s2);
 }
 
 // Turning points: f'(x) = e^(-x^2 / (2 s2)) (1 - x^2 / s2) / s2 vanishes at
@@ -42,7 +54,8 @@ inline long double RayleighTerm(long double x, long double sigmaSquared) {
 // x / s2, so its sign bit is that of x / s2 on either side of 0, zeros
 // included (the exponential is never negative). For s2 = 0 no term is a
 // number.
-inline DensityTurns RayleighTurns(long double sigmaSquared) {
+inline DensityTurns RayleighTurns(LawScale scale) {
+  const long double sigmaSquared = scale.sigmaSquared;
   if (!(sigmaSquared > 0)) return {1, {0.0L}};
   const long double peak = std::sqrt(sigmaSquared);
   return {3, {-peak, 0.0L, peak}};
@@ -55,16 +68,16 @@ inline DensityTurns RayleighTurns(long double sigmaSquared) {
 // add a few 2^-64. Below the normals the floor covers the lost bits.
 inline constexpr double kRayleighTermError = 0x1p-46;
 
-inline double RayleighBelow(double x, int32_t sigma) {
-  const double s = static_cast<double>(sigma);
+inline double RayleighBelow(double x, LawScale scale) {
+  const double s = static_cast<double>(scale.sigma);
   return x <= 0 ? 0.0 : -std::expm1(-(x * x) / (2 * s * s));
 }
 
 // A sigma of zero gives no values and a negative one mirrored values, which
 // the fit does not judge: NaN.
-inline double RayleighQuantile(double p, int32_t sigma) {
-  if (sigma <= 0) return std::nan("");
-  return static_cast<double>(sigma) * std::sqrt(-2 * std::log1p(-p));
+inline double RayleighQuantile(double p, LawScale scale) {
+  if (scale.sigma <= 0) return std::nan("");
+  return static_cast<double>(scale.sigma) * std::sqrt(-2 * std::log1p(-p));
 }
 
 inline constexpr Distribution kRayleigh = {
@@ -74,9 +87,10 @@ inline constexpr Distribution kRayleigh = {
     .prose = "Rayleigh",
     .proseRu = "релеевских",
     .value = RayleighValue,
-    .theoryTerm = RayleighTerm,
+    .theoryTerm = RayleighScaleTerm,
     .theoryLevel = 0.0f,
     .fastTheory = FastTheory::RayleighDensity,
+    .density = RayleighDensity,
     .densityTurns = RayleighTurns,
     .termError = kRayleighTermError,
     .empiricalDivisor = 1.0L,

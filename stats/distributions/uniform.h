@@ -16,11 +16,11 @@ namespace glimbo::stats {
 inline constexpr int kUniformIndex = 0;
 
 // Always inlined into the sample loops (see AxisValue).
-[[gnu::always_inline]] inline float UniformValue(long double state, int32_t) { return static_cast<float>(state); }
+[[gnu::always_inline]] inline float UniformValue(long double state, LawScale) { return static_cast<float>(state); }
 
-inline double UniformBelow(double x, int32_t) { return std::clamp(x, 0.0, 1.0); }
+inline double UniformBelow(double x, LawScale) { return std::clamp(x, 0.0, 1.0); }
 
-inline double UniformQuantile(double p, int32_t) { return p; }
+inline double UniformQuantile(double p, LawScale) { return p; }
 
 inline constexpr Distribution kUniform = {
     .listIndex = kUniformIndex,
@@ -32,6 +32,7 @@ inline constexpr Distribution kUniform = {
     .theoryTerm = nullptr,
     .theoryLevel = 0.5f,
     .fastTheory = FastTheory::None,
+    .density = nullptr,
     .densityTurns = nullptr,
     .termError = 0,
     .empiricalDivisor = 2.0L,

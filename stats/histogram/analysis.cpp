@@ -98,6 +98,7 @@ HistogramAxis AxisOf(const SampleStore& store, const AxisSample& a, uint32_t fir
   axis.width = width;
   axis.minimum = a.minimum;
   axis.law = a.law;
+  axis.sigma = sigma;
   axis.sigmaSquared = WrappedSquare(sigma);
   axis.hist = hist.data();
   axis.theory = theory.data();

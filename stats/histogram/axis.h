@@ -18,10 +18,14 @@ struct HistogramAxis {
   double width = 0;                // w
   float minimum = 0;               // the axis's smallest value, where theory points start
   const Distribution* law = &kUniform;  // the distribution the axis's list selects
-  int32_t sigmaSquared = 0;        // sigma * sigma, wrapped to 32 bits
+  int32_t sigma = 0;               // Edit10's
+  int32_t sigmaSquared = 0;        // sigma * sigma, wrapped to 32 bits (WrappedSquare)
   float* hist = nullptr;           // bins cells each
   float* theory = nullptr;
   uint32_t bins = 0;               // B; bin i covers i*w <= v < (i+1)*w
+
+  // What the law's functions are given.
+  LawScale Scale() const { return {sigma, sigmaSquared}; }
 };
 
 // Lower edge of bin i and upper edge of bin i - 1.
@@ -56,11 +60,5 @@ inline long double TheoryOffset(uint32_t j, double width, uint32_t drawCount) {
 
 // The theory cell after one more term: the sum narrowed to 32 bits.
 inline float AddTerm(float cell, long double term) { return static_cast<float>(cell + term); }
-
-// sigma * sigma in 32-bit integer arithmetic, the low 32 bits read as signed.
-inline int32_t WrappedSquare(int32_t sigma) {
-  uint32_t s = static_cast<uint32_t>(sigma);
-  return static_cast<int32_t>(s * s);
-}
 
 }  // namespace glimbo::stats

@@ -22,13 +22,13 @@ void ReferenceBothAxes(const HistogramAxis& x, const HistogramAxis& z, const Pro
 
 float ReferenceTheoryCell(const HistogramAxis& axis, uint32_t bin) {
   const Distribution& law = *axis.law;
-  const long double sigmaSquared = axis.sigmaSquared;
+  const LawScale scale = axis.Scale();
   float cell = 0;
   for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
     if (law.theoryTerm != nullptr) {
       long double x = TheoryStart(bin, axis.width, axis.minimum) +
                       TheoryOffset(j, axis.width, axis.drawCount);
-      cell = AddTerm(cell, law.theoryTerm(x, sigmaSquared));
+      cell = AddTerm(cell, law.theoryTerm(x, scale));
     } else {
       cell = law.theoryLevel;
     }

@@ -92,9 +92,9 @@ public:
   explicit TermLeaps(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage())
       : axis_(axis),
         term_(axis.law->theoryTerm),
-        sigmaSquared_(axis.sigmaSquared),
+        scale_(axis.Scale()),
         termError_(axis.law->termError),
-        turns_(axis.law->densityTurns != nullptr ? axis.law->densityTurns(axis.sigmaSquared)
+        turns_(axis.law->densityTurns != nullptr ? axis.law->densityTurns(axis.Scale())
                                                  : DensityTurns{}),
         shaped_(axis.law->densityTurns != nullptr),
         stage_(stage) {}
@@ -108,7 +108,7 @@ public:
     return start + TheoryOffset(static_cast<uint32_t>(axis_.first + 2 * k), axis_.width, axis_.drawCount);
   }
 
-  long double Term(long double x) const { return term_(x, sigmaSquared_); }
+  long double Term(long double x) const { return term_(x, scale_); }
 
   // The open piece of the law's turns that holds x clear of its ends, or -1.
   int PieceOf(long double x) const {
@@ -180,8 +180,8 @@ private:
   static constexpr uint32_t kStopCheckEvery = 4096;
 
   const HistogramAxis& axis_;
-  long double (*term_)(long double, long double);
-  long double sigmaSquared_;
+  long double (*term_)(long double, LawScale);
+  LawScale scale_;
   double termError_;
   DensityTurns turns_;
   bool shaped_;

@@ -5,8 +5,10 @@
 // counts normalised by the rule of the distribution's theory: a histogram
 // compared with a flat level is halved, one compared with a density is not.
 // Then every distribution's theory cells against its own density, the
-// derivative of the same probabilities.
+// derivative of the same probabilities, and the density a law states (which
+// its terms are held to) against that derivative, scale and all.
 #include <gtest/gtest.h>
+#include <quadmath.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,8 +75,29 @@ protected:
 TEST(Distributions, EveryLawWithTermsStatesItsShapeAndError) {
   for (const Distribution& d : kDistributions) {
     if (d.theoryTerm == nullptr) continue;
+    EXPECT_NE(d.density, nullptr) << d.name;
     EXPECT_NE(d.densityTurns, nullptr) << d.name;
     EXPECT_GT(d.termError, 0) << d.name;
+  }
+}
+
+// The density a law with terms states is the derivative of its F, with F's
+// normalisation: a density of the wrong scale or factor, however well its
+// terms follow it, fails here. Central differences of F at its quantiles.
+TEST(Distributions, EveryStatedDensityIsTheDerivativeOfItsF) {
+  const QuadMath quad = {expq, logq, sqrtq};
+  for (const Distribution& d : kDistributions) {
+    if (d.theoryTerm == nullptr || d.density == nullptr) continue;
+    for (const int32_t sigma : {2, 3, 7, 100}) {
+      const LawScale scale = ScaleOf(sigma);
+      for (int k = 1; k < 50; ++k) {
+        const double x = d.quantile(k / 50.0, scale);
+        const double h = 1e-5 * std::fabs(x);
+        const double slope = (d.probabilityBelow(x + h, scale) - d.probabilityBelow(x - h, scale)) / (2 * h);
+        const double density = static_cast<double>(d.density(x, scale, quad));
+        EXPECT_NEAR(density / slope, 1, 1e-6) << d.name << " sigma " << sigma << " at F^-1(" << k << "/50) = " << x;
+      }
+    }
   }
 }
 
@@ -83,8 +106,8 @@ TEST_P(DistributionFit, SampleFollowsTheDistributionsProbabilities) {
   for (uint32_t first : {0u, 1u}) {
     const AxisCounts axis = CountAxis(store_, first);
     for (int i = 0; i < kBins; ++i) {
-      const double p = Law().probabilityBelow((i + 1) * axis.width, sigma) -
-                       Law().probabilityBelow(i * axis.width, sigma);
+      const double p = Law().probabilityBelow((i + 1) * axis.width, ScaleOf(sigma)) -
+                       Law().probabilityBelow(i * axis.width, ScaleOf(sigma));
       const double expected = kPairs * p;
       const double difference = std::fabs(axis.counts[i] - expected);
       if (p == 0) {
@@ -158,7 +181,8 @@ TEST_P(DistributionTheory, CellsFollowTheDensity) {
         for (uint32_t i = 1; i < kTheoryBins; ++i) {
           const double start = (i - 1) * width + minimum;
           const double half = width / 2, end = start + half;
-          density[i] = (Law().probabilityBelow(end, sigma) - Law().probabilityBelow(start, sigma)) / half;
+          density[i] =
+              (Law().probabilityBelow(end, ScaleOf(sigma)) - Law().probabilityBelow(start, ScaleOf(sigma))) / half;
         }
         const FloatArray& cells = first == 0 ? store.TheoryX : store.TheoryZ;
         ASSERT_EQ(cells.size(), static_cast<std::size_t>(kTheoryBins));

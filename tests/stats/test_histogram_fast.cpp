@@ -360,14 +360,16 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
 // ---------------------------------------------------------------------------
 // Leaps for any law with terms, from what its description states.
 
-// Each law's density in 113-bit arithmetic, by name; a law with terms that
-// is missing here fails the tests below.
-long double QuadLawDensity(const Distribution& law, long double x, int32_t sigmaSquared) {
-  const __float128 q = x, s = sigmaSquared;
-  if (std::string(law.name) == "rayleigh") return QuadDensity(x, sigmaSquared);
-  if (std::string(law.name) == "exponential") return q < 0 ? 0.0L : static_cast<long double>(expq(-q / s) / s);
-  ADD_FAILURE() << "no 113-bit density for " << law.name;
-  return NAN;
+// A law's density in 113-bit arithmetic, as the law itself states it; a law
+// with terms that states none fails the tests below.
+const QuadMath kQuadMath = {expq, logq, sqrtq};
+
+long double QuadLawDensity(const Distribution& law, long double x, LawScale scale) {
+  if (law.density == nullptr) {
+    ADD_FAILURE() << law.name << " has terms but states no density";
+    return NAN;
+  }
+  return static_cast<long double>(law.density(x, scale, kQuadMath));
 }
 
 // The listed laws with terms and the test's own.
@@ -379,17 +381,20 @@ std::vector<const Distribution*> LawsWithTerms() {
   return laws;
 }
 
-const std::vector<int32_t> kShapeScales = {4, 1, 9, 2, 2147395600, -4, -1};
+// Sigma and its wrapped square, as the laws are given them; the s2 of the
+// last four no sigma gives, so that a law of s2 is held to them too.
+const std::vector<LawScale> kShapeScales = {
+    ScaleOf(2), ScaleOf(1), ScaleOf(3), ScaleOf(46340), ScaleOf(46341), {3, 2}, {-2, -4}, {-1, -1}};
 
 // Points from far below to far above sqrt|s2| on both sides of 0, and
 // points just clear of each turning point.
-std::vector<long double> ShapePoints(const Distribution& law, int32_t sigmaSquared, std::mt19937_64& random) {
+std::vector<long double> ShapePoints(const Distribution& law, LawScale scale, std::mt19937_64& random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const long double root = std::sqrt(std::fabs(static_cast<long double>(sigmaSquared)));
+  const long double root = std::sqrt(std::fabs(static_cast<long double>(scale.sigmaSquared)));
   std::vector<long double> points;
   for (int k = 0; k < 20000; ++k)
     points.push_back((k % 2 ? -1 : 1) * root * std::pow(10.0L, -8 + 13 * unit(random)));
-  const DensityTurns turns = law.densityTurns(sigmaSquared);
+  const DensityTurns turns = law.densityTurns(scale);
   for (int i = 0; i < turns.count; ++i)
     for (int k = 0; k < 2000; ++k) {
       const long double p = turns.at[i], away = (k % 2 ? -1 : 1) * std::pow(2.0L, -29 + 20 * unit(random));
@@ -401,47 +406,50 @@ std::vector<long double> ShapePoints(const Distribution& law, int32_t sigmaSquar
 TEST(TermLeaps, EveryLawsTermsStayWithinTheirStatedErrorOfTheDensity) {
   std::mt19937_64 random(37);
   for (const Distribution* law : LawsWithTerms())
-    for (int32_t sigmaSquared : kShapeScales) {
+    for (const LawScale scale : kShapeScales) {
       long double worst = 0;
-      for (long double x : ShapePoints(*law, sigmaSquared, random)) {
-        const long double density = QuadLawDensity(*law, x, sigmaSquared);
+      for (long double x : ShapePoints(*law, scale, random)) {
+        const long double density = QuadLawDensity(*law, x, scale);
         if (!(std::fabs(density) <= LDBL_MAX)) continue;
-        const long double term = law->theoryTerm(x, sigmaSquared);
+        const long double term = law->theoryTerm(x, scale);
         const long double excess = std::fabs(term - density) - kTermFloor;
         if (excess > 0) worst = std::max(worst, excess / std::fabs(density));
       }
       EXPECT_LE(worst, static_cast<long double>(law->termError))
-          << law->name << " s2 " << sigmaSquared << ": " << static_cast<double>(worst);
+          << law->name << " sigma " << scale.sigma << " s2 " << scale.sigmaSquared << ": "
+          << static_cast<double>(worst);
     }
 }
 
 TEST(TermLeaps, EveryLawsDensityIsMonotoneAndOfOneSignBetweenItsTurns) {
   std::mt19937_64 random(41);
   for (const Distribution* law : LawsWithTerms())
-    for (int32_t sigmaSquared : kShapeScales) {
+    for (const LawScale scale : kShapeScales) {
       HistogramAxis axis;
       axis.law = law;
-      axis.sigmaSquared = sigmaSquared;
+      axis.sigma = scale.sigma;
+      axis.sigmaSquared = scale.sigmaSquared;
       const TermLeaps leaps(axis);
-      const DensityTurns turns = law->densityTurns(sigmaSquared);
+      const DensityTurns turns = law->densityTurns(scale);
       ASSERT_LE(turns.count, 4) << law->name;
       for (int i = 1; i < turns.count; ++i) ASSERT_LT(turns.at[i - 1], turns.at[i]) << law->name;
       std::vector<std::vector<long double>> pieces(turns.count + 1);
-      for (long double x : ShapePoints(*law, sigmaSquared, random))
+      for (long double x : ShapePoints(*law, scale, random))
         if (leaps.PieceOf(x) >= 0) pieces[leaps.PieceOf(x)].push_back(x);
       for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::vector<long double>& xs = pieces[p];
         std::sort(xs.begin(), xs.end());
-        const std::string where = std::string(law->name) + " s2 " + std::to_string(sigmaSquared) + " piece " +
+        const std::string where = std::string(law->name) + " sigma " + std::to_string(scale.sigma) + " s2 " +
+                                  std::to_string(scale.sigmaSquared) + " piece " +
                                   std::to_string(p);
         int rises = 0, falls = 0;
         for (std::size_t k = 0; k < xs.size(); ++k) {
-          const long double term = law->theoryTerm(xs[k], sigmaSquared);
+          const long double term = law->theoryTerm(xs[k], scale);
           if (std::isnan(term)) continue;
-          EXPECT_EQ(std::signbit(term), std::signbit(law->theoryTerm(xs[0], sigmaSquared))) << where;
+          EXPECT_EQ(std::signbit(term), std::signbit(law->theoryTerm(xs[0], scale))) << where;
           if (k == 0) continue;
-          const long double before = QuadLawDensity(*law, xs[k - 1], sigmaSquared);
-          const long double now = QuadLawDensity(*law, xs[k], sigmaSquared);
+          const long double before = QuadLawDensity(*law, xs[k - 1], scale);
+          const long double now = QuadLawDensity(*law, xs[k], scale);
           rises += now > before;
           falls += now < before;
           EXPECT_TRUE(now == 0 || before == 0 || std::signbit(now) == std::signbit(before)) << where;
@@ -460,16 +468,18 @@ TEST(TermLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
   for (const Distribution* law : LawsWithTerms()) {
     int taken = 0, still = 0;
     for (int trial = 0; trial < 6000; ++trial) {
-      const int32_t sigmaSquared = std::vector<int32_t>{4, 1, 9, -4, 100}[trial % 5];
+      const LawScale scale = std::vector<LawScale>{ScaleOf(2), ScaleOf(1), ScaleOf(3), {-2, -4}, ScaleOf(10)}[trial % 5];
+      const int32_t sigmaSquared = scale.sigmaSquared;
       const double sign = (trial / 5) % 2 ? -1.0 : 1.0;
       HistogramAxis axis;
       axis.law = law;
+      axis.sigma = scale.sigma;
       axis.drawCount = std::vector<uint32_t>{2000, 200000, 2000000}[trial % 3];
       axis.first = trial % 2;
       axis.width = sign * std::pow(10.0, (trial % 11 == 0 ? -9 : -2) + 2 * unit(random));
       axis.sigmaSquared = sigmaSquared;
       const TermLeaps leaps(axis);
-      const DensityTurns turns = law->densityTurns(sigmaSquared);
+      const DensityTurns turns = law->densityTurns(scale);
       const double reach = 40 * std::sqrt(std::abs(sigmaSquared));
       long double start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
       if (trial % 4 == 0 && turns.count > 0) {
@@ -595,7 +605,7 @@ std::condition_variable termThreadsGrew;
 std::set<std::thread::id> termThreads;
 std::size_t termThreadsWanted = 0;
 
-long double RecordedRayleighTerm(long double x, long double sigmaSquared) {
+long double RecordedRayleighTerm(long double x, LawScale scale) {
   std::unique_lock<std::mutex> hold(termThreadsLock);
   if (termThreads.insert(std::this_thread::get_id()).second) {
     termThreadsGrew.notify_all();
@@ -603,7 +613,7 @@ long double RecordedRayleighTerm(long double x, long double sigmaSquared) {
                              [] { return termThreads.size() >= termThreadsWanted; });
   }
   hold.unlock();
-  return RayleighTerm(x, sigmaSquared);
+  return kRayleigh.theoryTerm(x, scale);
 }
 
 constexpr Distribution PlainRayleigh() {

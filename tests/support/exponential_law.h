@@ -12,20 +12,26 @@
 
 namespace glimbo::testing {
 
-inline long double ExponentialTerm(long double x, long double sigmaSquared) {
+inline long double ExponentialTerm(long double x, stats::LawScale scale) {
   if (x < 0) return 0.0L;
+  const long double sigmaSquared = scale.sigmaSquared;
   return stats::ExtendedExp(-x / sigmaSquared) / sigmaSquared;
 }
 
-// Monotone on either side of 0, +0 below it, of 1 / s2's sign above it.
-inline stats::DensityTurns ExponentialTurns(long double) { return {1, {0.0L}}; }
-
-inline double ExponentialBelow(double x, int32_t sigma) {
-  return x <= 0 ? 0.0 : -std::expm1(-x / (static_cast<double>(sigma) * sigma));
+inline __float128 ExponentialDensity(__float128 x, stats::LawScale scale, const stats::QuadMath& math) {
+  const __float128 s2 = scale.sigmaSquared;
+  return x < 0 ? 0 : math.exp(-x / s2) / s2;
 }
 
-inline double ExponentialQuantile(double p, int32_t sigma) {
-  return -static_cast<double>(sigma) * sigma * std::log1p(-p);
+// Monotone on either side of 0, +0 below it, of 1 / s2's sign above it.
+inline stats::DensityTurns ExponentialTurns(stats::LawScale) { return {1, {0.0L}}; }
+
+inline double ExponentialBelow(double x, stats::LawScale scale) {
+  return x <= 0 ? 0.0 : -std::expm1(-x / static_cast<double>(scale.sigmaSquared));
+}
+
+inline double ExponentialQuantile(double p, stats::LawScale scale) {
+  return -static_cast<double>(scale.sigmaSquared) * std::log1p(-p);
 }
 
 inline constexpr stats::Distribution kExponentialLaw = {
@@ -38,6 +44,7 @@ inline constexpr stats::Distribution kExponentialLaw = {
     .theoryTerm = ExponentialTerm,
     .theoryLevel = 0.0f,
     .fastTheory = stats::FastTheory::None,
+    .density = ExponentialDensity,
     .densityTurns = ExponentialTurns,
     // -x / s2 and its product with log2 e: 2 |a| 2^-64 < 2^-49.4 for |a| up
     // to 11400; F2XM1, the scaling and / s2 a few 2^-64 more.
