@@ -7,19 +7,26 @@
 #include <ostream>
 
 #include "app/version.h"
+#include "stats/distributions/law_prose.h"
 
 namespace glimbo::app {
 namespace {
 
 constexpr char kProgram[] = "glimbo";
 
-constexpr char kDescription[] =
-    "Models random quantities: a multiplicative fractional-part generator in\n"
-    "80-bit arithmetic gives uniform or Rayleigh samples on three axes, shown\n"
-    "in an OpenGL window as a point cloud with its means and variances, or as\n"
-    "a 3D histogram with the theoretical one and a goodness value. Every\n"
-    "parameter is typed into the window's panel; glimbo-cli runs the same\n"
-    "computations without a window.";
+// What --help (and so the manual page) says the program does, naming every
+// law of the axis lists.
+std::string Description() {
+  std::string text = stats::Wrapped(
+      "Models random quantities: a multiplicative fractional-part generator in 80-bit arithmetic gives " +
+          stats::LawList(&stats::Distribution::prose, "or") +
+          " samples on three axes, shown in an OpenGL window as a point cloud with its means and variances, "
+          "or as a 3D histogram with the theoretical one and a goodness value. Every parameter is typed into "
+          "the window's panel; glimbo-cli runs the same computations without a window.",
+      0);
+  text.pop_back();  // the parser ends the paragraph itself
+  return text;
+}
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -39,7 +46,7 @@ std::string HelpText(const QCommandLineParser& parser) {
 
 std::optional<int> AnswerCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.setApplicationDescription(QString::fromUtf8(Description()));
   // Options of our own rather than the parser's stock ones: the stock help
   // also offers --help-all with Qt's options, which this program never
   // passes on to Qt.

@@ -1,9 +1,14 @@
 # The laws of the axis lists in prose, read from the distribution table
 # (stats/distributions/distributions.h and each law's header), so that the
-# manual pages and the AppStream text name every law there is:
-#   GLIMBO_LAWS_AND     "uniform and Rayleigh"
-#   GLIMBO_LAWS_OR      "uniform or Rayleigh"
-#   GLIMBO_LAWS_RU_AND  "равномерных и релеевских"
+# manual pages, the AppStream text, the package's description and the desktop
+# entry name every law there is (the programs' help takes the same lists
+# from stats/distributions/law_prose.h):
+#   GLIMBO_LAWS_AND          "uniform and Rayleigh"
+#   GLIMBO_LAWS_AND_CAPITAL  "Uniform and Rayleigh"
+#   GLIMBO_LAWS_OR           "uniform or Rayleigh"
+#   GLIMBO_LAWS_RU_AND       "равномерных и релеевских"
+#   GLIMBO_LAW_KEYWORDS      "uniform;Rayleigh;"
+#   GLIMBO_LAW_KEYWORDS_RU   "Равномерное;Релея;" (the list items)
 set(distributions_dir ${PROJECT_SOURCE_DIR}/stats/distributions)
 file(READ ${distributions_dir}/distributions.h table)
 if(NOT table MATCHES "kDistributions\\[\\] = {([^}]*)}")
@@ -30,6 +35,8 @@ endfunction()
 
 set(prose)
 set(prose_ru)
+set(GLIMBO_LAW_KEYWORDS)
+set(GLIMBO_LAW_KEYWORDS_RU)
 foreach(law IN LISTS laws)
   set(found FALSE)
   foreach(header IN LISTS law_headers)
@@ -37,6 +44,11 @@ foreach(law IN LISTS laws)
     if(text MATCHES "Distribution ${law} = {.*\\.prose = \"([^\"]*)\",.*\\.proseRu = \"([^\"]*)\"")
       list(APPEND prose "${CMAKE_MATCH_1}")
       list(APPEND prose_ru "${CMAKE_MATCH_2}")
+      string(APPEND GLIMBO_LAW_KEYWORDS "${CMAKE_MATCH_1};")
+      if(NOT text MATCHES "Distribution ${law} = {.*\\.listItem = \"([^\"]*)\"")
+        message(FATAL_ERROR "${header} gives ${law} no .listItem")
+      endif()
+      string(APPEND GLIMBO_LAW_KEYWORDS_RU "${CMAKE_MATCH_1};")
       set(found TRUE)
       break()
     endif()
@@ -48,3 +60,7 @@ endforeach()
 glimbo_join(GLIMBO_LAWS_AND and ${prose})
 glimbo_join(GLIMBO_LAWS_OR or ${prose})
 glimbo_join(GLIMBO_LAWS_RU_AND и ${prose_ru})
+string(SUBSTRING "${GLIMBO_LAWS_AND}" 0 1 first)
+string(SUBSTRING "${GLIMBO_LAWS_AND}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(GLIMBO_LAWS_AND_CAPITAL "${first}${rest}")

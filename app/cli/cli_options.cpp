@@ -5,6 +5,7 @@
 #include "app/cli/picture_plugin.h"
 #include "export/picture_type.h"
 #include "stats/distributions/distributions.h"
+#include "stats/distributions/law_prose.h"
 #include "stats/locale_separator.h"
 
 namespace glimbo::cli {
@@ -23,36 +24,47 @@ int Turns(const std::string& text) {
 
 // "uniform, rayleigh or none": every distribution's name, then "none".
 std::string LawNames() {
-  std::string names;
-  for (const stats::Distribution& d : stats::kDistributions) names += std::string(d.name) + ", ";
-  names.resize(names.size() - 2);
-  return names + " or none";
+  std::vector<std::string> names;
+  for (const stats::Distribution& d : stats::kDistributions) names.emplace_back(d.name);
+  names.emplace_back("none");
+  return stats::JoinedProse(names, "or");
+}
+
+// An option's line of the help: the flag, then its text wrapped from column
+// 22 on (on the next line if the flag is longer).
+std::string OptionHelp(const std::string& flag, const std::string& text) {
+  constexpr std::size_t kColumn = 22;
+  std::string lines = stats::Wrapped(text, kColumn);
+  const std::string head = "  " + flag;
+  if (head.size() + 1 < kColumn) return head + lines.substr(head.size());
+  return head + '\n' + lines;
+}
+
+// What --fit prints, in the help.
+std::string FitHelp() {
+  const std::string unscaled = stats::LawsWithoutValuesBelowOne("or");
+  return R"(  --fit               histogram mode: after the fields, ten lines judging the
+                      run's pairs (the values --samples writes) against each
+                      axis's law, X then Z, F its distribution function (no
+                      item selected: uniform on [0, 1)):
+                      chi2, df, p chi2: Pearson's chi-square over B bins of
+                      equal probability, B the number of intervals, edges
+                      F^-1(k/B) with the outer two open, n/B expected in
+                      each; df = B - 1; p the upper tail of the chi-square
+                      law with df degrees of freedom;
+                      KS, p KS: the two-sided Kolmogorov-Smirnov statistic
+                      D = sup |Fn(x) - F(x)| and the upper tail of
+                      Kolmogorov's limiting law at sqrt(n) D (n the pairs).
+)" + stats::Wrapped("A test that is not defined (B < 2, no pairs, values that are not numbers" +
+                         (unscaled.empty() ? std::string() : ", a sigma below 1 for " + unscaled) +
+                         ") has empty texts; a failed run prints no verdict.",
+                     22);
 }
 
 int LawIndex(const std::string& law) {
   if (law == "none") return stats::kNoItemIndex;
   if (const stats::Distribution* d = stats::DistributionNamed(law)) return d->listIndex;
   throw std::invalid_argument("a law must be " + LawNames() + ", not '" + law + "'");
-}
-
-// Words wrapped into lines of fewer than 80 columns, each after `indent`
-// spaces; every line ends in a newline.
-std::string Wrapped(const std::string& text, std::size_t indent) {
-  constexpr std::size_t kWidth = 79;
-  std::string lines, line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    if (!line.empty() && indent + line.size() + 1 + word.size() > kWidth) {
-      lines += std::string(indent, ' ') + line + '\n';
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  return lines + std::string(indent, ' ') + line + '\n';
 }
 
 // A whole number of steps or words: decimal digits, below 10^19.
@@ -227,13 +239,12 @@ decimal separator of the locale (or of --decimal-separator):
   --multiplier TEXT   the generator's multiplier ("большое число", default 4345)
   --seed TEXT         the generator's seed (default 0,2323)
   --points TEXT       the number of points (default 1000)
-  --sigma TEXT        the Rayleigh scale q, a whole number (default 2)
-  --bins TEXT         the number of histogram intervals (default 30)
+)" + OptionHelp("--sigma TEXT", "the scale q of " + stats::LawsWithAScale("and") + ", a whole number (default 2)") + R"(  --bins TEXT         the number of histogram intervals (default 30)
   --ci TEXT           the normalising coefficient Ci (default 0,2)
 Without --decimal-separator, a default is written with the locale's separator
 (0.2323 where the locale writes "."), so every mode runs with no options.
   --x LAW, --y LAW, --z LAW
-)" + Wrapped(LawNames() + " (no item selected, which samples uniformly; the default)", 22) +
+)" + stats::Wrapped(LawNames() + " (no item selected, which samples uniformly; the default)", 22) +
          R"(  --decimal-separator C
                       the decimal separator of every number text (default:
                       the locale's LC_NUMERIC separator, "." where it has none)
@@ -241,22 +252,7 @@ Without --decimal-separator, a default is written with the locale's separator
                       (scatter, values after the rescale) or x,z (histogram,
                       values as generated), 9 significant digits
   --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
-  --fit               histogram mode: after the fields, ten lines judging the
-                      run's pairs (the values --samples writes) against each
-                      axis's law, X then Z, F its distribution function (no
-                      item selected: uniform on [0, 1)):
-                      chi2, df, p chi2: Pearson's chi-square over B bins of
-                      equal probability, B the number of intervals, edges
-                      F^-1(k/B) with the outer two open, n/B expected in
-                      each; df = B - 1; p the upper tail of the chi-square
-                      law with df degrees of freedom;
-                      KS, p KS: the two-sided Kolmogorov-Smirnov statistic
-                      D = sup |Fn(x) - F(x)| and the upper tail of
-                      Kolmogorov's limiting law at sqrt(n) D (n the pairs).
-                      A test that is not defined (B < 2, no pairs, values
-                      that are not numbers, a sigma below 1 for rayleigh)
-                      has empty texts; a failed run prints no verdict.
-  --picture FILE      draw the picture a freshly started window's view shows
+)" + FitHelp() + R"(  --picture FILE      draw the picture a freshly started window's view shows
                       after "Пересчитать" with these fields: the point cloud
                       or the bar chart, with the window's drawing, projection,
                       light and shading, 782 x 555 pixels (the view's frame,

@@ -1,5 +1,5 @@
-// The manual pages and the AppStream text take the laws' names from the
-// distribution table (cmake/DistributionNames.cmake reads the headers): a law
+// The manual pages, the AppStream text and the desktop entry take the laws'
+// names from the distribution table (cmake/DistributionNames.cmake reads the headers): a law
 // the reading misses, or one whose header lacks its prose, shows here.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,13 @@ TEST(LawProse, TheBuildNamesEveryLawOfTheTable) {
   EXPECT_EQ(GLIMBO_LAWS_AND, Joined(&Distribution::prose, "and"));
   EXPECT_EQ(GLIMBO_LAWS_OR, Joined(&Distribution::prose, "or"));
   EXPECT_EQ(GLIMBO_LAWS_RU_AND, Joined(&Distribution::proseRu, "и"));
+  std::string keywords, keywordsRu;
+  for (const Distribution& law : kDistributions) {
+    keywords += std::string(law.prose) + ",";  // ";" in the entry
+    keywordsRu += std::string(law.listItem) + ",";
+  }
+  EXPECT_EQ(GLIMBO_LAW_KEYWORDS, keywords);
+  EXPECT_EQ(GLIMBO_LAW_KEYWORDS_RU, keywordsRu);
 }
 
 }  // namespace
