@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "stats/locale_separator.h"
+#include "ui/background_run.h"
 #include "view/view_size.h"
 #include "ui/busy_cursor.h"
 #include "ui/centring.h"
@@ -198,7 +199,9 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   viewArea_->setGeometry(rect());
 }
 
+// A run in progress is stopped; it ends before the program does.
 void TForm1::closeEvent(QCloseEvent* event) {
+  Recalculation().Stop();
   glimbo::ui::RunHandler([this] { FormClose(); });
   Timer1->stop();
   event->accept();

@@ -33,6 +33,7 @@ class FileChooser;
 namespace glimbo::ui {
 
 class BevelPanel;
+class BackgroundRun;
 
 class TForm1 : public QWidget, public glimbo::stats::PanelFields {
   Q_OBJECT
@@ -45,6 +46,9 @@ public:
   // Null when the system has no OpenGL for the window: it then opens
   // without a view, black under the panels.
   glimbo::view::GlView* View() const { return view_; }
+
+  // Runs "Пересчитать"'s computations off the window's thread.
+  BackgroundRun& Recalculation();
 
   // The screenshot's save dialog; a test puts a chooser of its own here.
   void SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser> chooser);
@@ -126,6 +130,9 @@ private:
   void KeepOnlyCheckedOptionTabStop();
   void WatchEnterKey();
   void PressDefaultButton();
+  // One computation in the background, published when it ends; false when
+  // it was stopped.
+  bool Recalculate(bool histogram);
 
   glimbo::stats::SampleStore store_;
   glimbo::view::GlView* view_ = nullptr;
@@ -137,6 +144,7 @@ private:
   std::shared_ptr<glimbo::exporting::FileChooser> SavePictureDialog1;
   QString pictureFileName_ = glimbo::exporting::kInitialPictureName;
   bool centredInDecoration_ = false;
+  BackgroundRun* run_ = nullptr;
 
   friend void BuildForm1Layout(TForm1& form);
 };

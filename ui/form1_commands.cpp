@@ -1,8 +1,7 @@
 // "Пересчитать", "Вращать", "Сброс" and the rotation tick. Each frame is
 // drawn whole and then presented, under the wait cursor; a window without a
 // view only computes.
-#include "stats/histogram/histogram.h"
-#include "stats/scatter.h"
+#include "ui/background_run.h"
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
@@ -14,17 +13,17 @@ using glimbo::stats::Option;
 // Recalculates in the mode that the checked option chooses and draws the
 // result in the current orientation. The view-mode flag is set before the
 // computation runs, so it stays set when the computation fails; a failure
-// leaves here at once, with nothing drawn and the rotation off.
+// leaves here at once, with nothing drawn and the rotation off. A stopped
+// run leaves the window as it was.
 void TForm1::BitBtn2Click() {
+  if (Recalculation().Running()) return;
   BusyCursor busy;
   if (Checked(stats::Option::RadioButton1)) {
-    store_.HistogramView = false;
-    glimbo::stats::ComputeScatter(*this, store_);
+    if (!Recalculate(false)) return;
     if (view_ != nullptr) view_->DrawScatter();
   }
   if (Checked(stats::Option::RadioButton2)) {
-    store_.HistogramView = true;
-    glimbo::stats::ComputeHistogram(*this, store_);
+    if (!Recalculate(true)) return;
     if (view_ != nullptr) view_->DrawHistogram();
   }
   if (view_ != nullptr) view_->Present();

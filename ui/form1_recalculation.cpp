@@ -1,0 +1,121 @@
+// "Пересчитать"'s computation in the background: the panel is read into a
+// snapshot, the computation fills a fresh store on a worker thread, and the
+// window's thread then publishes the fields and the store as though the
+// computation had worked on the window directly. A stopped run publishes
+// nothing.
+//
+// The earlier store stays beside the fresh one while the fresh one is made,
+// so a stop can leave the view as it was. When memory holds only one of
+// them, the run is made again with the earlier samples given up: the
+// result the user asked for weighs more than one kept for a stop that may
+// not come.
+#include <new>
+#include <string>
+
+#include <QTimer>
+
+#include "stats/errors.h"
+#include "stats/histogram/histogram.h"
+#include "stats/scatter.h"
+#include "ui/background_run.h"
+#include "ui/form1.h"
+#include "ui/panel_snapshot.h"
+
+namespace glimbo::ui {
+namespace {
+
+using glimbo::stats::SampleStore;
+
+void Compute(bool histogram, glimbo::stats::PanelFields& panel, SampleStore& store,
+             glimbo::stats::Progress& progress) {
+  if (histogram)
+    glimbo::stats::ComputeHistogram(panel, store, &progress);
+  else
+    glimbo::stats::ComputeScatter(panel, store, &progress);
+}
+
+bool IsOutOfMemory(const std::exception_ptr& error) {
+  if (error == nullptr) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const std::exception& failure) {
+    return std::string(failure.what()) == glimbo::stats::kOutOfMemory;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What the computation starts from, as it found the window's store: the
+// histogram arrays (small beside the samples) as they are, since a failed
+// analysis leaves those it did not reach; the samples fresh, since every
+// entry the drawings read is written anew.
+SampleStore StartingStore(const SampleStore& earlier, bool histogram) {
+  SampleStore fresh;
+  fresh.DrawCount = earlier.DrawCount;
+  fresh.HistogramView = histogram;
+  if (histogram) {
+    fresh.HistX = earlier.HistX;
+    fresh.TheoryX = earlier.TheoryX;
+    fresh.HistZ = earlier.HistZ;
+    fresh.TheoryZ = earlier.TheoryZ;
+  }
+  return fresh;
+}
+
+// The fresh store takes the window's place, all but what the computation
+// never reached (it failed first).
+void Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
+  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty())
+    store.Samples = std::move(fresh.Samples);
+  if (histogram) {
+    store.HistX = std::move(fresh.HistX);
+    store.TheoryX = std::move(fresh.TheoryX);
+    store.HistZ = std::move(fresh.HistZ);
+    store.TheoryZ = std::move(fresh.TheoryZ);
+  }
+  store.DrawCount = fresh.DrawCount;
+  store.HistogramView = fresh.HistogramView;
+}
+
+}  // namespace
+
+BackgroundRun& TForm1::Recalculation() {
+  if (run_ == nullptr) run_ = new BackgroundRun(*this);
+  return *run_;
+}
+
+// The rotation is held for the run, as for the screenshot; the computation
+// itself gives it back only when it succeeds.
+bool TForm1::Recalculate(bool histogram) {
+  const PanelSnapshot before(*this);
+  const bool rotating = TimerEnabled();
+  SetTimerEnabled(false);
+  const QString what = histogram ? QStringLiteral("Расчёт гистограмм") : QStringLiteral("Расчёт облака точек");
+
+  PanelSnapshot panel = before;
+  SampleStore fresh = StartingStore(store_, histogram);
+  auto attempt = [&] {
+    return Recalculation().Run(what, [&](glimbo::stats::Progress& progress) {
+      Compute(histogram, panel, fresh, progress);
+    });
+  };
+  BackgroundRun::Outcome outcome = attempt();
+  if (!outcome.stopped && IsOutOfMemory(outcome.error) && !store_.Samples.empty()) {
+    store_.Samples.Release();
+    panel = before;
+    fresh = StartingStore(store_, histogram);
+    outcome = attempt();
+  }
+  if (outcome.stopped) {
+    SetTimerEnabled(rotating);
+    return false;
+  }
+  panel.PlayBack(*this);
+  Publish(fresh, store_, histogram);
+  if (outcome.error != nullptr) std::rethrow_exception(outcome.error);
+  return true;
+}
+
+}  // namespace glimbo::ui
