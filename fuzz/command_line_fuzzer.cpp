@@ -3,9 +3,9 @@
 // every command line can be written). Whatever is typed, parsing either gives
 // options or throws std::invalid_argument with its reason. A command line
 // that parses and is cheap to carry out is then run as glimbo-cli runs it,
-// into strings: one that writes no file, with at most 10000 points and 300
-// bins, a period search of at most 100000 steps or a stream of at most 100000
-// words.
+// into strings: one that reads and writes no file, with at most 10000 points
+// and 300 bins, a period search of at most 100000 steps or a stream of at
+// most 100000 words (a sweep's grid file has a target of its own).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
