@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/cli/csv_export.h"
 #include "app/cli/picture_plugin.h"
 #include "export/picture_type.h"
 #include "stats/distributions/distributions.h"
@@ -248,11 +249,10 @@ Without --decimal-separator, a default is written with the locale's separator
          R"(  --decimal-separator C
                       the decimal separator of every number text (default:
                       the locale's LC_NUMERIC separator, "." where it has none)
-  --samples FILE      write the sample store after the run as CSV: x,y,z
-                      (scatter, values after the rescale) or x,z (histogram,
-                      values as generated), 9 significant digits
-  --histograms FILE   histogram mode: write bin,hist_x,theory_x,hist_z,theory_z
-)" + FitHelp() + R"(  --picture FILE      draw the picture a freshly started window's view shows
+)" + OptionHelp("--samples FILE", "write the sample store after the run as CSV: " + CsvHeader(kScatterColumns) +
+                                            " (scatter, values after the rescale) or " + CsvHeader(kPairColumns) +
+                                            " (histogram, values as generated), 9 significant digits") +
+         OptionHelp("--histograms FILE", "histogram mode: write " + CsvHeader(kHistogramColumns)) + FitHelp() + R"(  --picture FILE      draw the picture a freshly started window's view shows
                       after "Пересчитать" with these fields: the point cloud
                       or the bar chart, with the window's drawing, projection,
                       light and shading, 782 x 555 pixels (the view's frame,

@@ -16,8 +16,10 @@ char* AppendNumber(char* out, float value) {
 }
 
 // Rows of `width` samples each, handed to the sink a few thousand at a time.
-void WriteRows(const stats::SampleStore& store, int width, const char* header, exporting::FileSink& sink) {
-  sink.Write(header);
+void WriteRows(const stats::SampleStore& store, std::span<const char* const> columns,
+               exporting::FileSink& sink) {
+  sink.Write(CsvHeader(columns) + '\n');
+  const int width = static_cast<int>(columns.size());
   const std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
   constexpr std::size_t kLongestRow = 4 * (kFloatTextSize + 1);
   char chunk[1 << 16];
@@ -39,21 +41,28 @@ void WriteRows(const stats::SampleStore& store, int width, const char* header, e
 
 }  // namespace
 
+std::string CsvHeader(std::span<const char* const> columns) {
+  std::string header;
+  for (const char* column : columns) header += (header.empty() ? "" : ",") + std::string(column);
+  return header;
+}
+
 std::string CsvNumber(float value) {
   char text[kFloatTextSize];
   return std::string(text, AppendNumber(text, value));
 }
 
 void WriteScatterSamples(const stats::SampleStore& store, exporting::FileSink& sink) {
-  WriteRows(store, 3, "x,y,z\n", sink);
+  WriteRows(store, kScatterColumns, sink);
 }
 
 void WriteHistogramSamples(const stats::SampleStore& store, exporting::FileSink& sink) {
-  WriteRows(store, 2, "x,z\n", sink);
+  WriteRows(store, kPairColumns, sink);
 }
 
 void WriteHistograms(const stats::SampleStore& store, exporting::FileSink& sink) {
-  sink.Write("bin,hist_x,theory_x,hist_z,theory_z\n");
+  static_assert(std::size(kHistogramColumns) == 5, "the bin and the four cells below");
+  sink.Write(CsvHeader(kHistogramColumns) + '\n');
   const std::size_t bins = std::min({store.HistX.size(), store.TheoryX.size(), store.HistZ.size(),
                                      store.TheoryZ.size()});
   for (std::size_t i = 0; i < bins; ++i) {

@@ -103,7 +103,7 @@ TEST_F(CliFiles, SamplesFileHoldsTheRescaledStoreAndReadsBackExactly) {
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, "x,y,z");
+  EXPECT_EQ(header, CsvHeader(kScatterColumns));
   std::size_t rows = 0;
   for (std::string line; std::getline(in, line); ++rows) {
     float v[3];
@@ -123,7 +123,7 @@ TEST_F(CliFiles, SpecialValuesAreWrittenByName) {
                     "--samples", path}).status, 0);
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "x,y,z\nnan,nan,nan\nnan,nan,nan\n");
+  EXPECT_EQ(text, CsvHeader(kScatterColumns) + "\nnan,nan,nan\nnan,nan,nan\n");
 }
 
 TEST_F(CliFiles, AnUnwritableFileIsNamedAndExitsOne) {
