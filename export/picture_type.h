@@ -8,6 +8,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glimbo::exporting {
 
@@ -18,16 +19,17 @@ struct PictureEnding {
   PictureType type;
   const char* qtFormat;     // Qt's name of the file format; null for vectors
   const char* dialogEntry;  // the save dialog's entry listing such files
+  bool qtPaints;            // Qt's painter writes it (glimbo-cli --fit-picture)
 };
 
 // The window's screenshot type first: the save dialog lists and chooses it
 // first.
 inline constexpr PictureEnding kPictureEndings[] = {
-    {".bmp", PictureType::Bmp, "BMP", "Картинки (*.bmp)"},
-    {".png", PictureType::Png, "PNG", "Картинки PNG (*.png)"},
-    {".pdf", PictureType::Pdf, nullptr, "Векторные PDF (*.pdf)"},
-    {".svg", PictureType::Svg, nullptr, "Векторные SVG (*.svg)"},
-    {".eps", PictureType::Eps, nullptr, "Векторные EPS (*.eps)"},
+    {".bmp", PictureType::Bmp, "BMP", "Картинки (*.bmp)", true},
+    {".png", PictureType::Png, "PNG", "Картинки PNG (*.png)", true},
+    {".pdf", PictureType::Pdf, nullptr, "Векторные PDF (*.pdf)", true},
+    {".svg", PictureType::Svg, nullptr, "Векторные SVG (*.svg)", true},
+    {".eps", PictureType::Eps, nullptr, "Векторные EPS (*.eps)", false},
 };
 
 // The type the name ends in, in any letter case; none for another ending.
@@ -55,13 +57,16 @@ inline const char* QtFormatOf(PictureType type) { return EndingOf(type).qtFormat
 // Vectors (drawn by gl2ps), not pixels.
 inline bool IsVector(PictureType type) { return QtFormatOf(type) == nullptr; }
 
-// The endings as prose, in the table's order: ".bmp, .png or .pdf".
-inline std::string PictureEndingsText() {
+// The endings as prose, in the table's order: ".bmp, .png or .pdf"; only
+// those Qt paints when asked.
+inline std::string PictureEndingsText(bool onlyQtPainted = false) {
+  std::vector<const char*> suffixes;
+  for (const PictureEnding& ending : kPictureEndings)
+    if (!onlyQtPainted || ending.qtPaints) suffixes.push_back(ending.suffix);
   std::string text;
-  const std::size_t count = std::size(kPictureEndings);
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0) text += k + 1 == count ? " or " : ", ";
-    text += kPictureEndings[k].suffix;
+  for (std::size_t k = 0; k < suffixes.size(); ++k) {
+    if (k > 0) text += k + 1 == suffixes.size() ? " or " : ", ";
+    text += suffixes[k];
   }
   return text;
 }

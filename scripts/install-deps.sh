@@ -13,6 +13,8 @@ packages=(
   # Qt, its X11 platform plug-in and its translations (the package's own
   # Depends, so that the tests see what users get).
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+  # glimbo-cli's fit picture as SVG.
+  qt6-svg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libxcb1-dev
   xvfb xauth

@@ -20,23 +20,33 @@ bool Testable(AxisValues values, const Distribution& law, int32_t sigma) {
 
 }  // namespace
 
-std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distribution& law, int32_t sigma,
-                                             int64_t bins) {
+std::optional<ChiSquareBins> CountChiSquareBins(AxisValues values, const Distribution& law, int32_t sigma,
+                                                int64_t bins) {
   if (bins < 2 || !Testable(values, law, sigma)) return std::nullopt;
   // Bin k is [edge k, edge k + 1): P(edge k <= v < edge k + 1) = 1 / B, as
   // probabilityBelow is P(v < x).
-  const LawScale scale = ScaleOf(sigma);
-  std::vector<double> edges(static_cast<std::size_t>(bins - 1));
+  ChiSquareBins counted;
+  counted.edges.resize(static_cast<std::size_t>(bins - 1));
   for (int64_t k = 1; k < bins; ++k)
-    edges[static_cast<std::size_t>(k - 1)] = law.quantile(static_cast<double>(k) / static_cast<double>(bins), scale);
-  std::vector<uint64_t> observed(static_cast<std::size_t>(bins), 0);
+    counted.edges[static_cast<std::size_t>(k - 1)] =
+        law.quantile(static_cast<double>(k) / static_cast<double>(bins), ScaleOf(sigma));
+  counted.observed.assign(static_cast<std::size_t>(bins), 0);
   for (std::size_t i = 0; i < values.count; ++i) {
     const double v = values[i];
-    ++observed[static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin())];
+    ++counted.observed[static_cast<std::size_t>(
+        std::upper_bound(counted.edges.begin(), counted.edges.end(), v) - counted.edges.begin())];
   }
-  const double expected = static_cast<double>(values.count) / static_cast<double>(bins);
+  counted.expected = static_cast<double>(values.count) / static_cast<double>(bins);
+  return counted;
+}
+
+std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distribution& law, int32_t sigma,
+                                             int64_t bins) {
+  const std::optional<ChiSquareBins> counted = CountChiSquareBins(values, law, sigma, bins);
+  if (!counted) return std::nullopt;
+  const double expected = counted->expected;
   long double sum = 0;
-  for (const uint64_t o : observed) {
+  for (const uint64_t o : counted->observed) {
     const long double difference = static_cast<long double>(o) - expected;
     sum += difference * difference;
   }
@@ -48,23 +58,38 @@ std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distributi
   return verdict;
 }
 
-std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma) {
+std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma) {
   if (!Testable(values, law, sigma)) return std::nullopt;
-  std::vector<double> sorted(values.count);
+  KolmogorovPlace place{};
+  std::vector<double>& sorted = place.sorted;
+  sorted.resize(values.count);
   for (std::size_t i = 0; i < values.count; ++i) sorted[i] = values[i];
   std::sort(sorted.begin(), sorted.end());
   // F_n jumps from i / n to (i + 1) / n at the (i + 1)-th smallest value:
   // the supremum is at one side of a jump.
   const double n = static_cast<double>(sorted.size());
-  double d = 0;
+  place.at = sorted[0];
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const double f = law.probabilityBelow(sorted[i], ScaleOf(sigma));
-    d = std::max({d, static_cast<double>(i + 1) / n - f, f - static_cast<double>(i) / n});
+    const double above = static_cast<double>(i + 1) / n - f;
+    const double below = f - static_cast<double>(i) / n;
+    if (std::max(above, below) > place.d) {
+      place.d = std::max(above, below);
+      place.at = sorted[i];
+      place.law = f;
+      place.empirical = above >= below ? static_cast<double>(i + 1) / n : static_cast<double>(i) / n;
+    }
   }
+  return place;
+}
+
+std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma) {
+  const std::optional<KolmogorovPlace> place = FindKolmogorovPlace(values, law, sigma);
+  if (!place) return std::nullopt;
   KolmogorovVerdict verdict;
-  verdict.d = d;
-  verdict.p = boost::math::cdf(
-      boost::math::complement(boost::math::kolmogorov_smirnov_distribution<double>(n), d));
+  verdict.d = place->d;
+  verdict.p = boost::math::cdf(boost::math::complement(
+      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(place->sorted.size())), place->d));
   return verdict;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "stats/distributions/distribution.h"
 
@@ -39,5 +40,31 @@ std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distributi
 // None where the test is not defined: no values, a value that is not a
 // number, or a sigma that gives the law no values.
 std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma);
+
+}  // namespace glimbo::stats
+
+namespace glimbo::stats {
+
+// What ChiSquareFit counts: the B - 1 inner edges, the values in each bin
+// and the count each bin expects (n / B).
+struct ChiSquareBins {
+  std::vector<double> edges;
+  std::vector<uint64_t> observed;
+  double expected;
+};
+std::optional<ChiSquareBins> CountChiSquareBins(AxisValues values, const Distribution& law, int32_t sigma,
+                                                int64_t bins);
+
+// What KolmogorovFit measures: the values in ascending order (F_n rises by
+// 1 / n at each) and where |F_n - F| is largest: at `at`, with F_n on the
+// side of the jump that is farther from F(at).
+struct KolmogorovPlace {
+  std::vector<double> sorted;
+  double d;
+  double at;
+  double empirical;  // F_n there
+  double law;        // F(at)
+};
+std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma);
 
 }  // namespace glimbo::stats

@@ -165,6 +165,14 @@ constexpr OptionRule kOptionRules[] = {
        o.turnsGiven = true;
      }},
     {"--fit", false, kHistogram, [](Options& o, const std::string&) { o.fit = true; }},
+    {"--fit-picture", true, kHistogram,
+     [](Options& o, const std::string& value) {
+       const auto type = exporting::PictureTypeOf(value);
+       if (!type || !exporting::EndingOf(*type).qtPaints)
+         throw std::invalid_argument("a fit picture's name must end in " + exporting::PictureEndingsText(true) +
+                                     ", not '" + value + "'");
+       o.fitPictureFile = value;
+     }},
     {"--limit", true, kPeriod | kSweep,
      [](Options& o, const std::string& value) { o.limit = Count("--limit", value); }},
     {"--count", true, kStream, [](Options& o, const std::string& value) { o.count = Count("--count", value); }},
@@ -252,7 +260,14 @@ Without --decimal-separator, a default is written with the locale's separator
 )" + OptionHelp("--samples FILE", "write the sample store after the run as CSV: " + CsvHeader(kScatterColumns) +
                                             " (scatter, values after the rescale) or " + CsvHeader(kPairColumns) +
                                             " (histogram, values as generated), 9 significant digits") +
-         OptionHelp("--histograms FILE", "histogram mode: write " + CsvHeader(kHistogramColumns)) + FitHelp() + R"(  --picture FILE      draw the picture a freshly started window's view shows
+         OptionHelp("--histograms FILE", "histogram mode: write " + CsvHeader(kHistogramColumns)) + FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
+                      empirical distribution function Fn over the law's F
+                      with their largest distance D marked, and the chi2
+                      bins' observed counts against the expected n/B, with
+                      the p-values; the name's ending chooses the type:
+                      )" + exporting::PictureEndingsText(true) + R"(. Needs no display;
+                      the same run writes the same bytes (no date)
+  --picture FILE      draw the picture a freshly started window's view shows
                       after "Пересчитать" with these fields: the point cloud
                       or the bar chart, with the window's drawing, projection,
                       light and shading, 782 x 555 pixels (the view's frame,

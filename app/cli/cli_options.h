@@ -23,6 +23,7 @@ struct Options {
   int turns = 0;  // rotation steps before the picture is drawn
   bool turnsGiven = false;
   bool fit = false;                    // histogram: the goodness-of-fit lines
+  std::optional<std::string> fitPictureFile;  // histogram: the fit drawn
   uint64_t limit = 1000000000;         // period: the last state looked at
   std::optional<uint64_t> count;       // stream: words to write, else endless
   // sweep

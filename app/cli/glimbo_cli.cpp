@@ -28,7 +28,7 @@ void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
 
 namespace {
 
-void WriteFiles(const Options& options, const stats::SampleStore& store) {
+void WriteFiles(const Options& options, const stats::PanelFields& panel, const stats::SampleStore& store) {
   if (options.samplesFile) {
     exporting::WriteFileSafely(*options.samplesFile, [&](exporting::FileSink& sink) {
       if (options.mode == Mode::Scatter)
@@ -51,6 +51,16 @@ void WriteFiles(const Options& options, const stats::SampleStore& store) {
     std::string bytes, reason;
     if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);
     exporting::WriteFileSafely(*options.pictureFile, bytes);
+  }
+  if (options.fitPictureFile) {
+    const DrawFitPictureFunction draw = LoadFitPicturePlugin();
+    FitPictureJob job;
+    job.store = &store;
+    job.panel = &panel;
+    job.type = *exporting::PictureTypeOf(*options.fitPictureFile);
+    std::string bytes, reason;
+    if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);
+    exporting::WriteFileSafely(*options.fitPictureFile, bytes);
   }
 }
 
@@ -130,7 +140,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   out.flush();
   if (status != 0) return status;
   try {
-    WriteFiles(options, store);
+    WriteFiles(options, panel, store);
   } catch (const stats::GlimboError& e) {
     err << "glimbo-cli: " << e.what() << '\n';
     return 1;

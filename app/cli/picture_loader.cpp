@@ -57,7 +57,9 @@ std::vector<std::string> PicturePluginCandidates(const std::string& exeDir) {
           (dir / kPicturePluginFile).string()};
 }
 
-DrawPictureFunction LoadPicturePlugin() {
+namespace {
+
+void* LoadPluginSymbol(const char* symbol) {
   const std::string exeDir = ExecutableDir();
   if (exeDir.empty())
     throw stats::GlimboError("cannot find the picture plug-in: the program's own path is unknown");
@@ -79,9 +81,8 @@ DrawPictureFunction LoadPicturePlugin() {
       reasons += std::string("; ") + dlerror();
       continue;
     }
-    if (void* entry = dlsym(plugin, kDrawPictureSymbol))
-      return reinterpret_cast<DrawPictureFunction>(entry);
-    reasons += "; " + path + " has no " + kDrawPictureSymbol;
+    if (void* entry = dlsym(plugin, symbol)) return entry;
+    reasons += "; " + path + " has no " + symbol;
   }
   if (reasons.empty()) {
     std::string tried;
@@ -91,6 +92,16 @@ DrawPictureFunction LoadPicturePlugin() {
                              tried + ")");
   }
   throw stats::GlimboError("cannot draw pictures: the picture plug-in cannot be loaded" + reasons);
+}
+
+}  // namespace
+
+DrawPictureFunction LoadPicturePlugin() {
+  return reinterpret_cast<DrawPictureFunction>(LoadPluginSymbol(kDrawPictureSymbol));
+}
+
+DrawFitPictureFunction LoadFitPicturePlugin() {
+  return reinterpret_cast<DrawFitPictureFunction>(LoadPluginSymbol(kDrawFitPictureSymbol));
 }
 
 }  // namespace glimbo::cli

@@ -17,5 +17,6 @@ std::vector<std::string> PicturePluginCandidates(const std::string& exeDir);
 // The plug-in's entry point; throws stats::GlimboError saying why the
 // plug-in cannot be loaded.
 DrawPictureFunction LoadPicturePlugin();
+DrawFitPictureFunction LoadFitPicturePlugin();
 
 }  // namespace glimbo::cli

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/picture_type.h"
+#include "stats/panel_fields.h"
 #include "stats/sample_store.h"
 
 namespace glimbo::cli {
@@ -24,6 +25,16 @@ struct PictureJob {
 using DrawPictureFunction = bool (*)(const PictureJob& job, std::string& bytes,
                                      std::string& reason);
 inline constexpr const char* kDrawPictureSymbol = "glimbo_draw_picture_v1";
+
+// The goodness of fit of a histogram run drawn: the panel gives the laws,
+// sigma, the interval count and the separator of the numbers.
+struct FitPictureJob {
+  const stats::SampleStore* store = nullptr;
+  const stats::PanelFields* panel = nullptr;
+  exporting::PictureType type = exporting::PictureType::Png;
+};
+using DrawFitPictureFunction = bool (*)(const FitPictureJob& job, std::string& bytes, std::string& reason);
+inline constexpr const char* kDrawFitPictureSymbol = "glimbo_draw_fit_picture_v1";
 
 // The most bins a side of a bar chart the picture draws. Each of the bins²
 // pairs is a filled and a wire bar, about 15 µs of processor time in Mesa's
