@@ -61,7 +61,7 @@ public:
   // The same report, without the throw: for the computing thread while
   // helper threads share its work.
   void Report(uint64_t done, uint64_t total) const {
-    if (progress_ == nullptr) return;
+    if (progress_ == nullptr || silent_) return;
     const double share = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     progress_->Report(begin_ + (end_ - begin_) * share);
   }
@@ -69,6 +69,14 @@ public:
   // Whether work should end early; from any thread. Work on a helper
   // thread returns when it is, and the calling thread throws Stopped.
   bool Stopping() const { return progress_ != nullptr && progress_->StopRequested(); }
+
+  // The stage as a helper thread sees it: it hears a stop, and its reports
+  // go nowhere (listeners hear the computing thread alone).
+  ProgressStage Silent() const {
+    ProgressStage silent = *this;
+    silent.silent_ = true;
+    return silent;
+  }
 
   // Throws Stopped when a stop was asked for.
   void ThrowIfStopping() const {
@@ -79,6 +87,7 @@ private:
   Progress* progress_ = nullptr;
   double begin_ = 0;
   double end_ = 1;
+  bool silent_ = false;
 };
 
 }  // namespace glimbo::stats

@@ -1,10 +1,15 @@
 #include "scatter.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 
 #include "errors.h"
 #include "generator.h"
 #include "moments.h"
+#include "histogram/workers.h"
+#include "parallel_samples.h"
 #include "truncation.h"
 
 namespace glimbo::stats {
@@ -38,60 +43,72 @@ uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
   return drawCount - begin <= kChunk ? drawCount : begin + kChunk;
 }
 
-// One value of an axis: stored, and counted into the axis's moments.
-inline void AddValue(float value, float* cell, AxisMoments& m) {
-  *cell = value;
+// One value of an axis, as generated, counted into the axis's moments.
+inline void AddValue(float value, AxisMoments& m) {
   m.sum = static_cast<double>(static_cast<long double>(m.sum) + value);
+  const long double extended = value;
+  m.sumOfSquares = static_cast<double>(extended * extended + m.sumOfSquares);
   if (value > m.maximum) m.maximum = value;
   if (!(value >= m.minimum)) m.minimum = value;
 }
 
-// The generator and the three axes' moments are copied into locals for the
-// loop, which can then keep them in registers: through the references every
-// step would store the 80-bit state and the sums to memory and load them back.
-// The loop checks in with the progress after every kCheckInEvery points.
+// The points on every usable processor (parallel_samples.h): the values on
+// any thread, each axis's sum and extremes in the order of the chain. The
+// moments are copied into locals for the loop, which can then keep them in
+// registers: through the references every step would store the sums to
+// memory and load them back.
 void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, int32_t sigma,
                     SampleStore& store, std::array<AxisMoments, kAxes>& axes,
                     const ProgressStage& stage) {
   float* samples = store.Samples.data();
-  Generator local = generator;
-  AxisMoments x = axes[0], y = axes[1], z = axes[2];
   const int lawX = laws[0], lawY = laws[1], lawZ = laws[2];
-  const uint32_t drawCount = store.DrawCount;
-  for (uint32_t begin = 0; begin < drawCount;) {
-    const uint32_t end = ChunkEnd(begin, drawCount);
-    for (uint32_t i = begin; i < end; i += kAxes) {
-      AddValue(AxisValue(local.Next(), lawX, sigma), samples + i, x);
-      AddValue(AxisValue(local.Next(), lawY, sigma), samples + i + 1, y);
-      AddValue(AxisValue(local.Next(), lawZ, sigma), samples + i + 2, z);
+  SampleSteps steps;
+  steps.unit = kAxes;
+  steps.transform = [=](const long double* states, uint64_t first, uint32_t count) {
+    float* cells = samples + first;
+    for (uint32_t k = 0; k < count; k += kAxes) {
+      cells[k] = AxisValue(states[k], lawX, sigma);
+      cells[k + 1] = AxisValue(states[k + 1], lawY, sigma);
+      cells[k + 2] = AxisValue(states[k + 2], lawZ, sigma);
     }
-    begin = end;
-    stage.At(end, drawCount);
-  }
-  generator = local;
-  axes = {x, y, z};
+  };
+  steps.takeInOrder = [samples, &axes](uint64_t first, uint32_t count) {
+    AxisMoments x = axes[0], y = axes[1], z = axes[2];
+    const float* cells = samples + first;
+    for (uint32_t k = 0; k < count; k += kAxes) {
+      AddValue(cells[k], x);
+      AddValue(cells[k + 1], y);
+      AddValue(cells[k + 2], z);
+    }
+    axes = {x, y, z};
+  };
+  // Whole points while i < DrawCount: the room for them was checked.
+  const uint64_t values = (uint64_t{store.DrawCount} + kAxes - 1) / kAxes * kAxes;
+  MakeSamples(generator, values, UsableProcessors(), steps, stage);
 }
 
-// Sums the squares of the values as generated, then rescales each value by
-// the sum (not the difference) of its axis's extremes.
-void SquareAndRescale(SampleStore& store, std::array<AxisMoments, kAxes>& axes,
-                      const ProgressStage& stage) {
+// Rescales each value by the sum (not the difference) of its axis's
+// extremes. Each value on its own: chunks of points on every usable
+// processor, the calling thread reporting how many are handed out.
+void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, const ProgressStage& stage) {
   float* samples = store.Samples.data();
   const uint32_t drawCount = store.DrawCount;
-  for (uint32_t begin = 0; begin < drawCount;) {
-    const uint32_t end = ChunkEnd(begin, drawCount);
-    for (uint32_t i = begin; i < end;) {
-      for (int a = 0; a < kAxes; ++a, ++i) {
-        AxisMoments& m = axes[a];
-        long double value = samples[i];
-        m.sumOfSquares = static_cast<double>(value * value + m.sumOfSquares);
-        long double scale = static_cast<long double>(m.maximum) + m.minimum;
-        samples[i] = static_cast<float>(value / scale);
-      }
+  std::array<long double, kAxes> scales;
+  for (int a = 0; a < kAxes; ++a) scales[a] = static_cast<long double>(axes[a].maximum) + axes[a].minimum;
+  std::atomic<uint32_t> next{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  const uint64_t chunks = (uint64_t{drawCount} + kAxes * kCheckInEvery - 1) / (kAxes * kCheckInEvery);
+  RunOnWorkers(static_cast<unsigned>(std::min<uint64_t>(UsableProcessors(), chunks)), [&] {
+    const ProgressStage mine = std::this_thread::get_id() == caller ? stage : stage.Silent();
+    for (uint32_t begin = next.fetch_add(kAxes * kCheckInEvery); begin < drawCount && !mine.Stopping();
+         begin = next.fetch_add(kAxes * kCheckInEvery)) {
+      const uint32_t end = ChunkEnd(begin, drawCount);
+      for (uint32_t i = begin; i < end; i += kAxes)
+        for (int a = 0; a < kAxes; ++a) samples[i + a] = static_cast<float>(samples[i + a] / scales[a]);
+      mine.Report(std::min(next.load(), drawCount), drawCount);  // handed out so far
     }
-    begin = end;
-    stage.At(end, drawCount);
-  }
+  });
+  stage.ThrowIfStopping();
 }
 
 }  // namespace
@@ -118,9 +135,11 @@ void ComputeScatter(PanelFields& panel, SampleStore& store, Progress* progress) 
   for (int a = 0; a < kAxes; ++a) laws[a] = panel.ItemIndex(kAxisLists[a]);
   std::array<AxisMoments, kAxes> axes;
   GeneratePoints(generator, laws, sigma, store, axes, whole.Part(0, 0.9));
-  for (AxisMoments& m : axes) m.mean = MeanOf(m.sum, n);
-  SquareAndRescale(store, axes, whole.Part(0.9, 1));
-  for (AxisMoments& m : axes) m.variance = VarianceOf(m.sumOfSquares, m.mean, n);
+  for (AxisMoments& m : axes) {
+    m.mean = MeanOf(m.sum, n);
+    m.variance = VarianceOf(m.sumOfSquares, m.mean, n);
+  }
+  Rescale(store, axes, whole.Part(0.9, 1));
 
   panel.WriteReal(Field::Edit4, axes[0].mean);
   panel.WriteReal(Field::Edit5, axes[1].mean);

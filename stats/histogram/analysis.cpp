@@ -2,6 +2,8 @@
 
 #include "stats/generator.h"
 #include "stats/moments.h"
+#include "stats/histogram/workers.h"
+#include "stats/parallel_samples.h"
 #include "stats/truncation.h"
 
 namespace glimbo::stats {
@@ -29,10 +31,14 @@ struct AxisSample {
   double mean = 0;
   double variance = 0;
 
+  // The value's share of the sum, the extremes and the sum of squares, in
+  // the order of the chain.
   void Add(float value) {
     sum = static_cast<double>(static_cast<long double>(sum) + value);
     UpdateMaximum(value, maximum);
     UpdateMinimum(value, minimum);
+    const long double v = value;
+    sumOfSquares = static_cast<double>(sumOfSquares + v * v);
   }
   void Select(int index) {
     list = index;
@@ -40,48 +46,37 @@ struct AxisSample {
   }
 };
 
-// Pairs (X, Z) at cells (i, i + 1), stored as generated.
-// The end of the chunk of pairs from `begin` between two check-ins:
-// kCheckInEvery pairs, or the draw count (which is even).
-uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
-  constexpr uint32_t kChunk = 2 * kCheckInEvery;
-  return drawCount - begin <= kChunk ? drawCount : begin + kChunk;
-}
-
+// Pairs (X, Z) at cells (i, i + 1), stored as generated, on every usable
+// processor (parallel_samples.h): the values on any thread, each axis's
+// sums and extremes in the order of the chain.
 void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, AxisSample& x,
                    AxisSample& z, const ProgressStage& stage) {
   float* samples = store.Samples.data();
-  const uint32_t drawCount = store.DrawCount;
-  for (uint32_t begin = 0; begin < drawCount;) {
-    const uint32_t end = ChunkEnd(begin, drawCount);
-    for (uint32_t i = begin; i < end; i += 2) {
-      samples[i] = AxisValue(generator.Next(), x.list, sigma);
-      x.Add(samples[i]);
-      samples[i + 1] = AxisValue(generator.Next(), z.list, sigma);
-      z.Add(samples[i + 1]);
+  const int lawX = x.list, lawZ = z.list;
+  SampleSteps steps;
+  steps.unit = 2;
+  steps.transform = [=](const long double* states, uint64_t first, uint32_t count) {
+    float* cells = samples + first;
+    for (uint32_t k = 0; k < count; k += 2) {
+      cells[k] = AxisValue(states[k], lawX, sigma);
+      cells[k + 1] = AxisValue(states[k + 1], lawZ, sigma);
     }
-    begin = end;
-    stage.At(end, drawCount);
-  }
+  };
+  steps.takeInOrder = [samples, &x, &z](uint64_t first, uint32_t count) {
+    const float* cells = samples + first;
+    for (uint32_t k = 0; k < count; k += 2) {
+      x.Add(cells[k]);
+      z.Add(cells[k + 1]);
+    }
+  };
+  MakeSamples(generator, store.DrawCount, UsableProcessors(), steps, stage);
 }
 
-void ComputeMoments(const SampleStore& store, double n, AxisSample& x, AxisSample& z,
-                    const ProgressStage& stage) {
-  x.mean = MeanOf(x.sum, n);
-  z.mean = MeanOf(z.sum, n);
-  const float* samples = store.Samples.data();
-  const uint32_t drawCount = store.DrawCount;
-  for (uint32_t begin = 0; begin < drawCount;) {
-    const uint32_t end = ChunkEnd(begin, drawCount);
-    for (uint32_t i = begin; i < end; i += 2) {
-      long double vx = samples[i], vz = samples[i + 1];
-      x.sumOfSquares = static_cast<double>(x.sumOfSquares + vx * vx);
-      z.sumOfSquares = static_cast<double>(z.sumOfSquares + vz * vz);
-    }
-    begin = end;
-    stage.At(end, drawCount);
+void ComputeMoments(double n, AxisSample& x, AxisSample& z) {
+  for (AxisSample* a : {&x, &z}) {
+    a->mean = MeanOf(a->sum, n);
+    a->variance = VarianceOf(a->sumOfSquares, a->mean, n);
   }
-  for (AxisSample* a : {&x, &z}) a->variance = VarianceOf(a->sumOfSquares, a->mean, n);
 }
 
 // (max - min) / K, K as a signed integer.
@@ -158,8 +153,8 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
   AxisSample x, z;
   x.Select(panel.ItemIndex(List::ComboBox1));
   z.Select(panel.ItemIndex(List::ComboBox3));
-  GeneratePairs(generator, sigma, store, x, z, whole.Part(0, 0.6));
-  ComputeMoments(store, n, x, z, whole.Part(0.6, 0.65));
+  GeneratePairs(generator, sigma, store, x, z, whole.Part(0, 0.65));
+  ComputeMoments(n, x, z);
   panel.WriteReal(Field::Edit4, x.mean);
   panel.WriteReal(Field::Edit6, z.mean);
   panel.WriteReal(Field::Edit9, x.variance);

@@ -32,24 +32,27 @@ uint32_t FindBin(float value, double width, uint32_t lastBin) {
 }
 
 // Calls count(j) for the axis's values j = first, first + 2, ... below the
-// draw count, checking in with `stage` after every kCheckInEvery of them.
+// draw count, reporting to `stage` after every kCheckInEvery of them; false
+// when a stop ended it early.
 template <typename Count>
-void ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count count) {
+bool ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count count) {
   constexpr uint32_t kChunk = 2 * kCheckInEvery;
   const uint32_t drawCount = axis.drawCount;
   for (uint32_t begin = axis.first; begin < drawCount;) {
     const uint32_t end = drawCount - begin <= kChunk ? drawCount : begin + kChunk;
     for (uint32_t j = begin; j < end; j += 2) count(j);
     begin = end;
-    stage.At(end, drawCount);
+    stage.Report(end, drawCount);
+    if (stage.Stopping()) return false;
   }
+  return true;
 }
 
-void CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
+bool CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
   const uint32_t lastBin = axis.bins - 1;
   const long double low = BinEdge(0, axis.width);
   const long double high = BinEdge(axis.bins, axis.width);
-  ForEachValue(axis, stage, [&](uint32_t j) {
+  return ForEachValue(axis, stage, [&](uint32_t j) {
     const float v = axis.samples[j];
     if (low > v || !(high > v)) return;
     float& cell = axis.hist[FindBin(v, axis.width, lastBin)];
@@ -57,8 +60,8 @@ void CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
   });
 }
 
-void CountIntoFirstBin(const HistogramAxis& axis, const ProgressStage& stage) {
-  ForEachValue(axis, stage, [&](uint32_t j) {
+bool CountIntoFirstBin(const HistogramAxis& axis, const ProgressStage& stage) {
+  return ForEachValue(axis, stage, [&](uint32_t j) {
     if (InBin(0, axis.width, axis.samples[j])) axis.hist[0] = CountOne(axis.hist[0]);
   });
 }
@@ -69,9 +72,9 @@ void CountBins(const HistogramAxis& axis, const ProgressStage& stage) {
   if (axis.bins == 0) return;
   std::fill(axis.hist, axis.hist + axis.bins, 0.0f);
   if (std::isfinite(axis.width) && axis.width > 0) {
-    CountFinite(axis, stage);
+    if (!CountFinite(axis, stage)) return;
   } else if (axis.width == HUGE_VAL) {
-    CountIntoFirstBin(axis, stage);
+    if (!CountIntoFirstBin(axis, stage)) return;
   }
   for (uint32_t i = 0; i < axis.bins; ++i) axis.hist[i] = PerPair(axis.hist[i], axis.drawCount);
 }

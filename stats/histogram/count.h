@@ -8,8 +8,9 @@
 
 namespace glimbo::stats {
 
-// axis.hist[i] := (members of bin i) / pairs, for every bin; checks in with
-// `stage` as it goes.
+// axis.hist[i] := (members of bin i) / pairs, for every bin; reports to
+// `stage` as it goes. A stop leaves the cells unfinished (the caller throws
+// Stopped), so that the count may run on any thread.
 void CountBins(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage());
 
 }  // namespace glimbo::stats

@@ -3,6 +3,8 @@ add_executable(test_stats_core
   test_generator.cpp
   test_store.cpp
   test_scatter.cpp
+  test_parallel_samples.cpp
+  recording_progress.h
   recording_panel.h
 )
 target_link_libraries(test_stats_core PRIVATE glimbo_stats GTest::gtest_main)

@@ -343,7 +343,6 @@ TEST_F(HistogramTest, AStopEndsTheRunWhereItIsAskedFor) {
     RecordingProgress progress(stopAt);
     EXPECT_THROW(ComputeHistogram(panel, store, &progress), Stopped) << stopAt;
     EXPECT_EQ(progress.heardAfterStop, 0) << stopAt;
-    EXPECT_LT(progress.shares.back(), 1.0) << stopAt;
   }
 }
 

@@ -36,6 +36,7 @@
 #include "stats/histogram/vector_exp.h"
 #include "tests/support/exponential_law.h"
 #include "tests/support/float_bits.h"
+#include "tests/support/one_processor.h"
 
 namespace glimbo::stats {
 namespace {
@@ -780,8 +781,15 @@ TEST_P(FastRun, EqualsThePlainRun) {
     p->SetItemIndex(List::ComboBox1, lawX);
     p->SetItemIndex(List::ComboBox3, lawZ);
   }
-  SampleStore fast, plain, baseline, avx2;
+  SampleStore fast, plain, baseline, avx2, oneWorker;
   ComputeHistogram(fastPanel, fast);
+  // The same run with every step on one worker, as under `taskset -c 0`.
+  PanelModel oneWorkerPanel = fastPanel;
+  {
+    const glimbo::testing::OneProcessor one;
+    ASSERT_TRUE(one.Held());
+    ComputeHistogram(oneWorkerPanel, oneWorker);
+  }
   ComputeHistogramReference(plainPanel, plain);
   RunHistogramAnalysis(baselinePanel, baseline,
                        [](const HistogramAxis& x, const HistogramAxis& z, const ProgressStage&) {
@@ -794,14 +802,22 @@ TEST_P(FastRun, EqualsThePlainRun) {
                          FastBinPasses(x, z, DefaultBinThreads(), middle);
                        });
   for (int f = 1; f <= kFieldCount; ++f) {
+    EXPECT_EQ(oneWorkerPanel.Text(static_cast<Field>(f)), fastPanel.Text(static_cast<Field>(f))) << f;
     EXPECT_EQ(fastPanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
     EXPECT_EQ(baselinePanel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
     EXPECT_EQ(avx2Panel.Text(static_cast<Field>(f)), plainPanel.Text(static_cast<Field>(f))) << f;
   }
   EXPECT_EQ(fast.DrawCount, plain.DrawCount);
   ASSERT_EQ(fast.Samples.size(), plain.Samples.size());
+  ASSERT_EQ(oneWorker.Samples.size(), fast.Samples.size());
+  for (std::size_t i = 0; i < fast.Samples.size(); ++i)
+    ASSERT_EQ(Pattern(fast.Samples[i]), Pattern(oneWorker.Samples[i])) << i;
   ASSERT_EQ(fast.HistX.size(), plain.HistX.size());
   for (std::size_t i = 0; i < plain.HistX.size(); ++i) {
+    ASSERT_EQ(Pattern(oneWorker.HistX[i]), Pattern(fast.HistX[i])) << i;
+    ASSERT_EQ(Pattern(oneWorker.HistZ[i]), Pattern(fast.HistZ[i])) << i;
+    ASSERT_EQ(Pattern(oneWorker.TheoryX[i]), Pattern(fast.TheoryX[i])) << i;
+    ASSERT_EQ(Pattern(oneWorker.TheoryZ[i]), Pattern(fast.TheoryZ[i])) << i;
     ASSERT_EQ(Pattern(fast.HistX[i]), Pattern(plain.HistX[i])) << i;
     ASSERT_EQ(Pattern(fast.TheoryX[i]), Pattern(plain.TheoryX[i])) << i;
     ASSERT_EQ(Pattern(fast.HistZ[i]), Pattern(plain.HistZ[i])) << i;
@@ -819,6 +835,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(RunCase{"Defaults", "4345", "0,2323", "1000", "2", "30"},
                           RunCase{"ManyBins", "4345", "0,2323", "20000", "3", "100"},
                           RunCase{"ManyPairs", "4345", "0,7", "60000", "2", "30"},
+                          // Enough pairs for each axis's count on a thread of its own.
+                          RunCase{"PairsForEveryThread", "4345", "0,2323", "140000", "2", "20"},
                           RunCase{"WideScale", "4345", "0,2323", "5000", "1000", "17"},
                           RunCase{"NegativeScale", "4345", "0,2323", "3000", "-2", "30"},
                           RunCase{"WrappedScale", "4345", "0,2323", "3000", "46341", "30"},

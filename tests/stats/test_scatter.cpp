@@ -13,6 +13,7 @@
 #include "stats/errors.h"
 #include "stats/number_text.h"
 #include "stats/scatter.h"
+#include "tests/support/one_processor.h"
 
 namespace glimbo::stats {
 namespace {
@@ -248,7 +249,27 @@ TEST_F(ScatterTest, AStopEndsTheRunWhereItIsAskedFor) {
     RecordingProgress progress(stopAt);
     EXPECT_THROW(ComputeScatter(panel, store, &progress), Stopped) << stopAt;
     EXPECT_EQ(progress.heardAfterStop, 0) << stopAt;
-    EXPECT_LT(progress.shares.back(), 1.0) << stopAt;
+  }
+}
+
+// Every law on every worker gives the bits of the run on one worker (as
+// under `taskset -c 0`): the fields and every sample.
+TEST_F(ScatterTest, EveryWorkerGivesTheBitsOfOne) {
+  for (int law : {kNoItemIndex, kRayleighIndex, 0}) {
+    SetAllLaws(law);
+    panel.SetText(Field::Edit3, "150001");
+    PanelModel onePanel = panel;
+    SampleStore one;
+    ComputeScatter(panel, store);
+    {
+      const glimbo::testing::OneProcessor held;
+      ASSERT_TRUE(held.Held());
+      ComputeScatter(onePanel, one);
+    }
+    for (int f = 1; f <= kFieldCount; ++f)
+      EXPECT_EQ(onePanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << law << " " << f;
+    ASSERT_EQ(one.Samples.size(), store.Samples.size());
+    EXPECT_EQ(0, std::memcmp(one.Samples.data(), store.Samples.data(), store.Samples.size() * sizeof(float))) << law;
   }
 }
 

@@ -1,0 +1,85 @@
+// Samples made on several threads: the same values, the same sums in the
+// chain's order and the same generator state as one thread making them in
+// turn, for counts that end inside a piece, a block and the ring; and a
+// stop that ends every thread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "recording_progress.h"
+#include "stats/distributions/distributions.h"
+#include "stats/generator.h"
+#include "stats/panel_model.h"
+#include "stats/parallel_samples.h"
+
+namespace glimbo::stats {
+namespace {
+
+struct Made {
+  std::vector<float> values;
+  double sum = 0;           // in the order taken, as the computations sum
+  uint64_t takenUpTo = 0;   // where the taking has come; it must never skip
+  bool inOrder = true;
+  long double endState = 0;
+};
+
+Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progress = nullptr) {
+  PanelModel panel(",");
+  Generator generator(panel);
+  Made made;
+  made.values.assign(values, -1.0f);
+  SampleSteps steps;
+  steps.unit = unit;
+  float* cells = made.values.data();
+  steps.transform = [cells](const long double* states, uint64_t first, uint32_t count) {
+    for (uint32_t k = 0; k < count; ++k) cells[first + k] = AxisValue(states[k], kRayleighIndex, 2);
+  };
+  steps.takeInOrder = [&made](uint64_t first, uint32_t count) {
+    made.inOrder = made.inOrder && first == made.takenUpTo;
+    made.takenUpTo = first + count;
+    for (uint32_t k = 0; k < count; ++k)
+      made.sum = static_cast<double>(static_cast<long double>(made.sum) + made.values[first + k]);
+  };
+  MakeSamples(generator, values, threads, steps, ProgressStage(progress));
+  made.endState = generator.State();
+  return made;
+}
+
+TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
+  for (uint32_t unit : {2u, 3u})
+    for (uint64_t values : {uint64_t{0}, uint64_t{6}, uint64_t{unit} * 1024 * 4 + unit,
+                            uint64_t{unit} * 1024 * 4 * 4 + 2 * unit, uint64_t{unit} * 50001}) {
+      PanelModel panel(",");
+      Generator serial(panel);
+      std::vector<float> expected(values);
+      double sum = 0;
+      for (uint64_t i = 0; i < values; ++i) {
+        expected[i] = AxisValue(serial.Next(), kRayleighIndex, 2);
+        sum = static_cast<double>(static_cast<long double>(sum) + expected[i]);
+      }
+      for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads");
+        const Made made = MakeWith(threads, values, unit);
+        ASSERT_EQ(0, std::memcmp(made.values.data(), expected.data(), values * sizeof(float)));
+        EXPECT_TRUE(made.inOrder);
+        EXPECT_EQ(made.takenUpTo, values);
+        EXPECT_EQ(std::memcmp(&made.sum, &sum, sizeof sum), 0);
+        const long double endState = serial.State();
+        EXPECT_EQ(std::memcmp(&made.endState, &endState, 10), 0);
+      }
+    }
+}
+
+// A stop heard at the first report ends the chain and every helper (the
+// test would hang otherwise) and nothing is reported after it.
+TEST(ParallelSamples, AStopEndsEveryThread) {
+  for (unsigned threads : {1u, 2u, 8u}) {
+    testing::RecordingProgress progress(0.0);
+    EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), Stopped) << threads;
+    EXPECT_EQ(progress.shares.size(), 1u) << threads;
+  }
+}
+
+}  // namespace
+}  // namespace glimbo::stats
