@@ -20,6 +20,7 @@
 #include "ui/background_run.h"
 #include "ui/form1.h"
 #include "ui/panel_snapshot.h"
+#include "view/gl_view.h"
 
 namespace glimbo::ui {
 namespace {
@@ -104,6 +105,7 @@ bool TForm1::Recalculate(bool histogram) {
   BackgroundRun::Outcome outcome = attempt();
   if (!outcome.stopped && IsOutOfMemory(outcome.error) && !store_.Samples.empty()) {
     store_.Samples.Release();
+    if (view_ != nullptr) view_->ForgetPoints();
     panel = before;
     fresh = StartingStore(store_, histogram);
     outcome = attempt();
@@ -114,6 +116,7 @@ bool TForm1::Recalculate(bool histogram) {
   }
   panel.PlayBack(*this);
   Publish(fresh, store_, histogram);
+  if (view_ != nullptr) view_->ForgetPoints();
   if (outcome.error != nullptr) std::rethrow_exception(outcome.error);
   return true;
 }

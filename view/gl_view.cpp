@@ -124,7 +124,7 @@ void GlView::FormResize(int outerWidth, int outerHeight) {
 
 void GlView::DrawScatter() {
   onlyFirstFrame_ = false;
-  if (MakeCurrentInViewport()) glimbo::view::DrawScatter(store_);
+  if (MakeCurrentInViewport()) glimbo::view::DrawScatter(store_, &points_);
 }
 
 void GlView::DrawHistogram() {
@@ -175,6 +175,7 @@ int GlView::ModelViewStackDepth() {
 // itself: the view makes no context current and stops using both.
 void GlView::FormClose() {
   if (RC != nullptr) {
+    if (MakeCurrent()) points_.Release();
     DC->doneCurrent();
     RC = nullptr;
     creationPending_ = false;

@@ -11,6 +11,7 @@
 
 #include "stats/sample_store.h"
 #include "view/pixel_format.h"
+#include "view/point_buffer.h"
 #include "view/surface_platform.h"
 #include "view/vector_frame.h"
 #include "view/viewing.h"
@@ -43,6 +44,9 @@ public:
   // The frame on show as a vector file (view/vector_frame.h), drawn again
   // afterwards; false with the reason when there is no view or it fails.
   bool RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason);
+  // The store's points changed: the next frame of the cloud takes them to
+  // GL anew.
+  void ForgetPoints() { points_.Forget(); }
 
   // One rotation step of the current orientation.
   void TurnOneStep();
@@ -104,6 +108,8 @@ private:
   QSize viewedOuter_;
   // Only the start-up's frame has been drawn so far.
   bool onlyFirstFrame_ = false;
+  // The cloud's points on the GL side, in the view's context.
+  PointBuffer points_;
 };
 
 }  // namespace glimbo::view

@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <vector>
+
+#include "view/point_buffer.h"
 
 namespace glimbo::view {
 namespace {
@@ -98,7 +101,14 @@ void DrawBar(bool filled, float x, float z, float h, float w) {
   glEnd();
 }
 
-void DrawScatter(const glimbo::stats::SampleStore& store) {
+void PlacePoints(const glimbo::stats::SampleStore& store, uint32_t first, uint32_t count,
+                 std::vector<float>& placed) {
+  placed.resize(3 * std::size_t{count});
+  const float* samples = store.Samples.data() + 3 * std::size_t{first};
+  for (std::size_t i = 0; i < 3 * std::size_t{count}; ++i) placed[i] = Place(samples[i]);
+}
+
+void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
   glColor3f(0.8f, 0.9f, 0.6f);
@@ -106,13 +116,19 @@ void DrawScatter(const glimbo::stats::SampleStore& store) {
   // Only whole triples that the store really holds: after a failed
   // computation DrawCount may promise more.
   const uint32_t points = glimbo::stats::ScatterPointCount(store);
-  const float* samples = store.Samples.data();
-  glBegin(GL_POINTS);
-  for (uint32_t k = 0; k < points; ++k) {
-    const float* point = samples + 3 * std::size_t{k};
-    glVertex3f(Place(point[0]), Place(point[1]), Place(point[2]));
+  if (points == 0) return;
+  if (buffer != nullptr && buffer->Draw(store, points)) return;
+  // Without a buffer object: the placed points from a client array, a
+  // slice at a time.
+  std::vector<float> placed;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  for (uint32_t first = 0; first < points; first += kPointSlice) {
+    const uint32_t count = points - first < kPointSlice ? points - first : kPointSlice;
+    PlacePoints(store, first, count, placed);
+    glVertexPointer(3, GL_FLOAT, 0, placed.data());
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
   }
-  glEnd();
+  glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 namespace {

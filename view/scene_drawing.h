@@ -3,6 +3,9 @@
 // drawing state, and never present the frame.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "stats/sample_store.h"
 
 namespace glimbo::view {
@@ -24,8 +27,22 @@ void DrawAxes();
 // frame.
 void DrawBar(bool filled, float x, float z, float h, float w);
 
-// Clears the frame and draws the axes and one point per stored triple.
-void DrawScatter(const glimbo::stats::SampleStore& store);
+class PointBuffer;
+
+// Points placed in the scene per slice when they go to GL through a
+// staging array.
+inline constexpr uint32_t kPointSlice = 1u << 16;
+
+// The triples first .. first + count - 1 as scene coordinates, each value
+// placed on the cube exactly as a single point would be.
+void PlacePoints(const glimbo::stats::SampleStore& store, uint32_t first, uint32_t count,
+                 std::vector<float>& placed);
+
+// Clears the frame and draws the axes and one point per stored triple: from
+// the buffer where one is given and the context has buffer objects, else
+// from a client array a slice at a time. Either way the points are the
+// same, drawn in the same order.
+void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer = nullptr);
 
 // Clears the frame and draws the axes, a filled bar per pair of empirical
 // bins of X and Z and a wire bar per pair of theoretical bins.

@@ -1,12 +1,16 @@
 // The frames of the point cloud and the bar chart, read back from the
 // pixels of the window.
 #include <QTest>
+#include <GL/gl.h>
+
 #include <cstdint>
+#include <random>
 
 #include "scene_probe.h"
 #include "stats/errors.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
+#include "view/scene_drawing.h"
 #include "view_host.h"
 
 using probe::Vec3;
@@ -44,9 +48,66 @@ int CountPixels(const QImage& shot, const QRect& area, const Vec3& base, bool in
 
 }  // namespace
 
+// The cloud as the view drew it point by point, one glVertex3f each, before
+// the points went to GL as arrays: the reference for their pixels.
+void DrawCloudPointByPoint(ViewHost& host) {
+  host.view->makeCurrent();
+  const glimbo::view::Viewport v = host.view->CurrentViewport();
+  glViewport(v.x, v.y, v.width, v.height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glimbo::view::DrawAxes();
+  glColor3f(0.8f, 0.9f, 0.6f);
+  glPointSize(1);
+  const uint32_t points = glimbo::stats::ScatterPointCount(host.store);
+  const auto place = [](float value) { return static_cast<float>(100.0L * value - 50.0L); };
+  glBegin(GL_POINTS);
+  for (uint32_t k = 0; k < points; ++k) {
+    const float* p = host.store.Samples.data() + 3 * std::size_t{k};
+    glVertex3f(place(p[0]), place(p[1]), place(p[2]));
+  }
+  glEnd();
+}
+
+// The same frame from the client array, a slice at a time.
+void DrawCloudInSlices(ViewHost& host) {
+  host.view->makeCurrent();
+  const glimbo::view::Viewport v = host.view->CurrentViewport();
+  glViewport(v.x, v.y, v.width, v.height);
+  glimbo::view::DrawScatter(host.store);
+}
+
 class SceneDrawingTest : public QObject {
   Q_OBJECT
 private slots:
+  // The view's cloud from its buffer object and the cloud from client
+  // arrays in slices are, pixel for pixel, the cloud drawn point by point:
+  // after a computation, and again after the next one with fewer points.
+  void arraysDrawThePixelsOfPointByPoint() {
+    LitHost host;
+    QVERIFY(host.ok);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+    for (const uint32_t points : {2 * glimbo::view::kPointSlice + 1001, 5000u}) {
+      host.store.Samples.Resize(static_cast<int32_t>(3 * points + 1));
+      for (uint32_t i = 0; i < 3 * points; ++i) host.store.Samples[i] = unit(random);
+      host.store.DrawCount = 3 * points;
+      host.view->ForgetPoints();
+      const QImage fromBuffer = LitFrame(host);
+      host.view->TurnOneStep();
+      const QImage turned = LitFrame(host);
+      DrawCloudPointByPoint(host);
+      host.view->Present();
+      const QImage turnedReference = host.Shot();
+      DrawCloudInSlices(host);
+      host.view->Present();
+      const QImage turnedSlices = host.Shot();
+      QVERIFY(CountPixels(turnedReference, turnedReference.rect(), probe::kPoint, true) > 1000);
+      QVERIFY(turned != fromBuffer);
+      QCOMPARE(turned, turnedReference);
+      QCOMPARE(turnedSlices, turnedReference);
+    }
+  }
+
   // Place and light of one point: (0.25, 0.75, 0.5) is at (-25, 25, 0).
   void pointIsLitAtItsPlace() {
     LitHost host;
