@@ -2,25 +2,13 @@
 // over many terms at once, bit for bit what AddTerm(cell, RayleighTerm(x, s2))
 // term by term gives.
 //
-// Why a leap is exact. Take terms of one sign, mirrored to positive (round
-// to nearest is symmetric), and a cell c >= +0 on the grid of its binade:
-// spacing u = ulp(c), up to the binade's top T (u = 2^-149, T = 2^-125 below
-// the normal floats). If a term t satisfies (m - 1/2) u < t < (m + 1/2) u
-// with some margin, and c + (m + 1/2) u <= T, then ext(c + t) (its extended
-// rounding moves it by at most u 2^-39) is nearer c + m u than any other
-// float, so the cell becomes exactly c + m u; the next cell is again on the
-// same grid. So L consecutive terms that all lie in that window move the cell
-// to c + L m u when c + (L m + 1/2) u <= T.
-//
-// Why all L terms lie in the window. The points x_k never decrease or never
-// increase with k (each step of TheoryStart + TheoryOffset is a monotone
-// rounding), and the density f(x) = x / s2 e^(-x^2 / (2 s2)) is monotone
-// between its turning points 0 and +-sqrt(s2) (everywhere but 0 when s2 < 0).
-// When both ends of a leap lie strictly inside one such piece, every f(x_k)
-// lies between f(x_first) and f(x_last). The exact term t_k is f(x_k) within
-// kExactTermBound, and the approximated ends t' (ApproximateTerms, from the
-// points rounded to double) are within kTermBound of the exact ends; so every
-// t_k lies in [min t' (1 - e), max t' (1 + e)] with e = kLeapTermBound.
+// Why a leap is exact, and why every term on its way lies in its window,
+// is told once in leap_rules.h. The density here,
+// f(x) = x / s2 e^(-x^2 / (2 s2)), turns at 0 and +-sqrt(s2) (only at 0 when
+// s2 < 0). The exact term t_k is f(x_k) within kExactTermBound, and the
+// approximated ends t' (ApproximateTerms, from the points rounded to double)
+// are within kTermBound of the exact ends; so every t_k lies in
+// [min t' (1 - e), max t' (1 + e)] with e = kLeapTermBound.
 //
 // A term that does not leap goes one at a time: decided from its
 // approximation when DecideCells can (rayleigh_fast_term.h), else exactly.
@@ -33,6 +21,7 @@
 
 #include "stats/distributions/rayleigh.h"
 #include "stats/histogram/axis.h"
+#include "stats/histogram/leap_rules.h"
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/progress.h"
 
@@ -49,9 +38,6 @@ inline constexpr double kExactTermBound = 0x1p-48;
 inline constexpr double kLeapTermBound = 0x1p-36;
 static_assert(kTermBound + 2 * kExactTermBound + 0x1p-50 <= kLeapTermBound,
               "the leap's window must cover every term's error");
-// How far the terms must stay from the window's edges (c + (m +- 1/2) u), in
-// units of u: far beyond the extended rounding of the sum, u 2^-39.
-inline constexpr double kLeapEdgeMargin = 0x1p-30;
 
 class RayleighLeaps {
 public:
@@ -60,10 +46,7 @@ public:
   explicit RayleighLeaps(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage())
       : axis_(axis), scale_(axis.sigmaSquared), sigmaSquared_(axis.sigmaSquared), stage_(stage) {}
 
-  // The extended point of pair k of a bin that starts at `start`.
-  long double Point(long double start, uint64_t k) const {
-    return start + TheoryOffset(static_cast<uint32_t>(axis_.first + 2 * k), axis_.width, axis_.drawCount);
-  }
+  long double Point(long double start, uint64_t k) const { return LeapPoint(axis_, start, k); }
 
   // The approximated term at pair k (within kTermBound of the exact one), or
   // NaN or a signed zero when it cannot serve as a leap's end.
@@ -84,7 +67,7 @@ public:
   bool OnePiece(double a, double b) const {
     if (!(a != 0 && b != 0 && std::signbit(a) == std::signbit(b))) return false;
     if (sigmaSquared_ < 0) return true;
-    const double below = sigmaSquared_ * (1 - kLeapEdgeMargin), above = sigmaSquared_ * (1 + kLeapEdgeMargin);
+    const double below = sigmaSquared_ * (1 - kTurnMargin), above = sigmaSquared_ * (1 + kTurnMargin);
     return (a * a < below && b * b < below) || (a * a > above && b * b > above);
   }
 

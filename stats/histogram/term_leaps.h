@@ -3,31 +3,13 @@
 // term by term gives. The terms themselves are the exact ones, computed only
 // at the ends of each leap.
 //
-// Why a leap is exact. Take terms of one sign bit, mirrored to +, and a cell
-// c that is +-0 or of the terms' sign, mirrored to c >= 0, on the grid of its
-// binade: spacing u = ulp(c), up to the binade's top T (u = 2^-149,
-// T = 2^-125 below the normal floats). If every term t satisfies
-// (m - 1/2) u < t < (m + 1/2) u with some margin, and c + (m + 1/2) u <= T,
-// then ext(c + t) (its extended rounding moves it by at most u 2^-39) is
-// nearer c + m u than any other float, so the cell becomes exactly c + m u,
-// again on the same grid; L such terms move it to c + L m u when
-// c + (L m + 1/2) u <= T. For m >= 1 a zero cell of either sign gives the
-// same sums. For m = 0 the cell stays as it is, except for the signed zeros:
-// -0 plus terms with the sign bit + (zeros included) becomes +0, and +0
-// plus terms with the sign bit - stays +0 only while each term is an exact
-// zero, which the bounds cannot tell, so that case goes term by term.
-//
-// Why all L terms lie in the window. The points x_k never decrease or never
-// increase with k (each step of TheoryStart + TheoryOffset is a monotone
-// rounding). When both ends of a leap lie strictly inside one open piece of
-// the law's DensityTurns, the density f is monotone and of one sign between
-// them, so |f(x_k)| lies between |f(x_a)| and |f(x_b)|, and every term has
-// the same sign bit. With e = termError and F = kTermFloor,
-// |f| >= (|t| - F) / (1 + e) at an end and |t_k| >= |f(x_k)| (1 - e) - F,
-// so |t_k| >= min |t_end| (1 - 2e) - 2F; likewise
-// |t_k| <= max |t_end| (1 + 3e) + 3F for e <= 2^-20. The window's ends are
-// computed in extended arithmetic, whose relative roundings (2^-63) the
-// extra 2^-60 in each factor covers.
+// Why a leap is exact, and why every term on its way lies in its window,
+// is told once in leap_rules.h. The window here: with e = termError and
+// F = kTermFloor, |f| >= (|t| - F) / (1 + e) at an end and
+// |t_k| >= |f(x_k)| (1 - e) - F, so |t_k| >= min |t_end| (1 - 2e) - 2F;
+// likewise |t_k| <= max |t_end| (1 + 3e) + 3F for e <= 2^-20. The window's
+// ends are computed in extended arithmetic, whose relative roundings (2^-63)
+// the extra 2^-60 in each factor covers.
 #pragma once
 
 #include <algorithm>
@@ -37,16 +19,10 @@
 
 #include "stats/distributions/distribution.h"
 #include "stats/histogram/axis.h"
+#include "stats/histogram/leap_rules.h"
 #include "stats/progress.h"
 
 namespace glimbo::stats {
-
-// How far a leap's points keep from a turning point, relative to it (a
-// computed turning point is itself off by a few 2^-64).
-inline constexpr long double kTurnMargin = 0x1p-30L;
-// How far the terms must stay from the window's edges (c + (m +- 1/2) u), in
-// units of u: far beyond the extended rounding of the sum, u 2^-39.
-inline constexpr long double kTermLeapEdgeMargin = 0x1p-30L;
 
 // The cell after `length` terms whose ends are the exact terms ta and tb,
 // all with the ends' sign bit and inside the window the law's error allows
@@ -72,7 +48,7 @@ inline float TermLeap(float cell, long double ta, long double tb, uint64_t lengt
   const long double high = (highTerm * (1 + 3 * e + 0x1p-60L) + 3 * kTermFloor) / u;
   if (!(high < 0x1p52L)) return NAN;
   const long double m = std::nearbyint(low);
-  if (!(low > m - 0.5L + kTermLeapEdgeMargin && high < m + 0.5L - kTermLeapEdgeMargin)) return NAN;
+  if (!(low > m - 0.5L + kLeapEdgeMargin && high < m + 0.5L - kLeapEdgeMargin)) return NAN;
   if (m == 0) {
     if (!zeroCell || std::signbit(cell) == negative) return cell;
     return negative ? NAN : 0.0f;  // -0 and + terms: +0
@@ -103,10 +79,7 @@ public:
     return axis_.first < axis_.drawCount ? (uint64_t{axis_.drawCount} - axis_.first + 1) / 2 : 0;
   }
 
-  // The extended point of pair k of a bin that starts at `start`.
-  long double Point(long double start, uint64_t k) const {
-    return start + TheoryOffset(static_cast<uint32_t>(axis_.first + 2 * k), axis_.width, axis_.drawCount);
-  }
+  long double Point(long double start, uint64_t k) const { return LeapPoint(axis_, start, k); }
 
   long double Term(long double x) const { return term_(x, scale_); }
 
