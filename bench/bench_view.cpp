@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "stats/sample_store.h"
+#include "view/point_buffer.h"
 #include "view/scene_drawing.h"
 #include "view/viewing.h"
 
@@ -75,6 +77,44 @@ void BM_DrawScatter(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawScatter)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The window's frame: the points from the buffer object the view fills once
+// per computation.
+void BM_DrawScatterFromBuffer(benchmark::State& state) {
+  glimbo::stats::SampleStore store;
+  FillCloud(store, static_cast<uint32_t>(state.range(0)));
+  glimbo::view::PointBuffer buffer;
+  for (auto _ : state) {
+    glimbo::view::DrawScatter(store, &buffer);
+    glimbo::view::TurnOneStep();
+    glFinish();
+  }
+  buffer.Release();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawScatterFromBuffer)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor beside it: a bare GL 1.1 program's frame, the same placed points
+// drawn from one client vertex array, with only the clear around them.
+void BM_FloorVertexArray(benchmark::State& state) {
+  glimbo::stats::SampleStore store;
+  const auto points = static_cast<uint32_t>(state.range(0));
+  FillCloud(store, points);
+  std::vector<float> placed;
+  glimbo::view::PlacePoints(store, 0, points, placed);
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(0.8f, 0.9f, 0.6f);
+    glVertexPointer(3, GL_FLOAT, 0, placed.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glimbo::view::TurnOneStep();
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FloorVertexArray)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawHistogram(benchmark::State& state) {
   glimbo::stats::SampleStore store;
