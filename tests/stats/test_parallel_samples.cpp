@@ -61,7 +61,9 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
       for (unsigned threads : {1u, 2u, 3u, 8u}) {
         SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads");
         const Made made = MakeWith(threads, values, unit);
-        ASSERT_EQ(0, std::memcmp(made.values.data(), expected.data(), values * sizeof(float)));
+        if (values > 0) {  // memcmp may not be given the null data of empty vectors
+          ASSERT_EQ(0, std::memcmp(made.values.data(), expected.data(), values * sizeof(float)));
+        }
         EXPECT_TRUE(made.inOrder);
         EXPECT_EQ(made.takenUpTo, values);
         EXPECT_EQ(std::memcmp(&made.sum, &sum, sizeof sum), 0);
