@@ -1,5 +1,5 @@
-// The date gl2ps writes into every file from the clock, made reproducible in
-// this one place.
+// The dates gl2ps and Qt's PDF writer take from the clock, and the random
+// document id of Qt 6.8's PDFs, made reproducible in this one place.
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -44,25 +44,38 @@ void SetLineDate(std::string& file, const std::string& key, const std::optional<
   }
 }
 
+// Every "key value close" entry of a PDF rewritten in place, as its
+// cross-reference table counts bytes: the value becomes `value` when that has
+// the value's length, otherwise the whole entry becomes blanks, which a PDF
+// dictionary and an XML tag both read as nothing.
+void SetPdfEntry(std::string& file, const std::string& key, char close, const std::string& value) {
+  for (std::size_t at = file.find(key); at != std::string::npos; at = file.find(key, at + 1)) {
+    const std::size_t valueAt = at + key.size();
+    const std::size_t end = file.find(close, valueAt);
+    if (end == std::string::npos) return;
+    if (!value.empty() && value.size() == end - valueAt)
+      file.replace(valueAt, value.size(), value);
+    else
+      file.replace(at, end + 1 - at, std::string(end + 1 - at, ' '));
+  }
+}
+
 }  // namespace
 
 void SetReproducibleDate(std::string& file, VectorFormat format, const char* sourceDateEpoch) {
   const std::optional<std::time_t> when = EpochTime(sourceDateEpoch);
   switch (format) {
     case VectorFormat::Pdf: {
-      // "/CreationDate (D:YYYYMMDDHHMMSS)" in the document's information,
-      // rewritten in place: the same length or blanks.
-      const std::string key = "/CreationDate (D:";
-      const std::size_t at = file.find(key);
-      if (at == std::string::npos) return;
-      const std::size_t close = file.find(')', at);
-      if (close == std::string::npos) return;
-      const std::size_t valueAt = at + key.size();
+      // The document's information holds "/CreationDate (D:YYYYMMDDHHMMSS)"
+      // (gl2ps, Qt) and, from Qt 6.8 on, "/ModDate", an XMP packet with three
+      // dates and a random document id, and a trailer "/ID" made of that id.
       const std::string date = when ? Format(*when, "%Y%m%d%H%M%S") : std::string();
-      if (when && date.size() == close - valueAt)
-        file.replace(valueAt, date.size(), date);
-      else
-        file.replace(at, close + 1 - at, std::string(close + 1 - at, ' '));
+      const std::string xmpDate = when ? Format(*when, "%Y-%m-%dT%H:%M:%S+00:00") : std::string();
+      for (const char* key : {"/CreationDate (D:", "/ModDate (D:"}) SetPdfEntry(file, key, ')', date);
+      for (const char* key : {"xmp:CreateDate=\"", "xmp:ModifyDate=\"", "xmp:MetadataDate=\""})
+        SetPdfEntry(file, key, '"', xmpDate);
+      SetPdfEntry(file, "xmpMM:DocumentID=\"", '"', std::string());
+      SetPdfEntry(file, "/ID [", ']', std::string());
       return;
     }
     case VectorFormat::Eps: SetLineDate(file, "%%CreationDate: ", when); return;

@@ -35,9 +35,10 @@ bool DrawVectorFrame(const glimbo::stats::SampleStore& store, int outerWidth, in
 bool RecordVectorFrame(const glimbo::stats::SampleStore& store, int frameWidth, int frameHeight,
                        VectorFormat format, std::string& bytes, std::string& reason);
 
-// gl2ps's date of the file made reproducible: SOURCE_DATE_EPOCH's (seconds
-// since 1970, UTC) when set to a number, otherwise none at all. A PDF keeps
-// its length, as its cross-reference table counts bytes.
+// The file's dates made reproducible: SOURCE_DATE_EPOCH's (seconds since
+// 1970, UTC) when set to a number, otherwise none at all; a PDF's random
+// document id is left out. A PDF keeps its length, as its cross-reference
+// table counts bytes.
 void SetReproducibleDate(std::string& file, VectorFormat format, const char* sourceDateEpoch);
 
 }  // namespace glimbo::view

@@ -45,6 +45,9 @@ TEST_F(CliFitPicture, EveryPaintedTypeIsWrittenTheSameTwice) {
     ASSERT_EQ(Draw(again).status, 0);
     const std::string bytes = ReadWhole(first);
     EXPECT_EQ(bytes, ReadWhole(again)) << ending.suffix;
+    // Runs a second apart, or by Qt 6.8's writer, differ in no date or id.
+    for (const char* clock : {"Date (D:", "Date=\"", "uuid:", "/ID ["})
+      EXPECT_EQ(bytes.find(clock), std::string::npos) << ending.suffix << ' ' << clock;
     for (const auto& [type, start] : magic) {
       if (type == ending.type) {
         EXPECT_EQ(bytes.substr(0, start.size()), start) << ending.suffix;
