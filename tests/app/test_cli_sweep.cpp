@@ -173,8 +173,10 @@ std::string CommaLocale(const fs::path& dir) {
   if (std::system(make.c_str()) != 0) return {};
   // glibc keeps the LOCPATH list it splits for the process's lifetime,
   // which the leak checker of the sanitizer build would count as a leak.
+  // The pattern is a substring: glibc 2.36 names the function
+  // __argz_add_sep, glibc 2.41 argz_add_sep.
   const fs::path suppressions = dir / "lsan.supp";
-  std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+  std::ofstream(suppressions) << "leak:argz_add_sep\n";
   return "LOCPATH=" + testing::ShellQuoted(where.string()) + " LC_ALL=ru_RU.UTF-8 LSAN_OPTIONS=suppressions=" +
          testing::ShellQuoted(suppressions.string());
 }
