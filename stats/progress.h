@@ -66,6 +66,11 @@ public:
     progress_->Report(begin_ + (end_ - begin_) * share);
   }
 
+  // The stage's end, reported by the computing thread once the helpers it
+  // shared the work with are joined: whichever thread made the last of it,
+  // a listener hears the stage finish.
+  void Done() const { Report(1, 1); }
+
   // Whether work should end early; from any thread. Work on a helper
   // thread returns when it is, and the calling thread throws Stopped.
   bool Stopping() const { return progress_ != nullptr && progress_->StopRequested(); }

@@ -109,6 +109,7 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
     }
   });
   stage.ThrowIfStopping();
+  stage.Done();
 }
 
 }  // namespace

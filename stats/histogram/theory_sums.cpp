@@ -293,6 +293,7 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
     }
   });
   stage.ThrowIfStopping();
+  stage.Done();
 }
 
 }  // namespace glimbo::stats
