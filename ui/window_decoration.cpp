@@ -89,9 +89,20 @@ CaptionedMessageBox::CaptionedMessageBox(Icon icon, const QString& caption, cons
 }
 
 // The box fixes its own size as it shows, from its text and a guess at the
-// caption; it is then widened where the caption needs more.
+// caption, and fixes it again whenever it lays itself out anew after that
+// (a layout request or a style change can come once it is on the screen);
+// each time it is widened where the caption needs more.
 void CaptionedMessageBox::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);
+  WidenForCaption();
+}
+
+void CaptionedMessageBox::resizeEvent(QResizeEvent* event) {
+  QMessageBox::resizeEvent(event);
+  WidenForCaption();
+}
+
+void CaptionedMessageBox::WidenForCaption() {
   const int needed = WidthForCaption(windowTitle());
   if (width() < needed) setFixedWidth(needed);
 }

@@ -28,6 +28,10 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void WidenForCaption();
 };
 
 }  // namespace glimbo::ui
