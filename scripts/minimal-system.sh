@@ -35,8 +35,10 @@ if [ -f "$tarball" ] && [ -z "$(find "$tarball" -mtime +"$max_age_days")" ]; the
   exit 0
 fi
 
-command -v debootstrap >/dev/null || bash "$(dirname "$0")/install-packages.sh" debootstrap
-command -v zstd >/dev/null || bash "$(dirname "$0")/install-packages.sh" zstd
+# What the installer prints goes to standard error: standard output is the
+# tarball's path, which the callers read.
+command -v debootstrap >/dev/null || bash "$(dirname "$0")/install-packages.sh" debootstrap >&2
+command -v zstd >/dev/null || bash "$(dirname "$0")/install-packages.sh" zstd >&2
 url="$(mirror)"
 [ -n "$url" ] || { say "found no Debian archive in apt's sources; set GLIMBO_CI_MIRROR"; exit 1; }
 # Reachable and serving that release? (debootstrap would fail later and less clearly)
