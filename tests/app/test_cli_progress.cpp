@@ -15,6 +15,7 @@
 #include "app/cli/terminal_progress.h"
 #include "cli_support.h"
 #include "tests/support/file_cases.h"
+#include "tests/support/one_processor.h"
 
 namespace glimbo::cli {
 namespace {
@@ -43,16 +44,19 @@ TEST(TerminalProgressLine, TellsTheShareAndOnceItCanTheTimeLeft) {
     EXPECT_EQ(TerminalProgress::LineText("scatter", c.share, duration<double>(c.seconds)), c.text) << c.text;
 }
 
-// Runs that take some tenths of a second even on a fast machine.
+// Runs that take some tenths of a second on one processor of a fast machine
+// (held to one, the runs made on every processor last as long wherever
+// there are many).
 const std::vector<std::vector<std::string>> kLongRuns = {
-    {"scatter", "--points", "3000000", "--x", "rayleigh", "--y", "rayleigh", "--z", "rayleigh"},
-    {"histogram", "--points", "3000000", "--x", "rayleigh", "--z", "rayleigh", "--bins", "100"},
+    {"scatter", "--points", "10000000", "--x", "rayleigh", "--y", "rayleigh", "--z", "rayleigh"},
+    {"histogram", "--points", "10000000", "--x", "rayleigh", "--z", "rayleigh", "--bins", "100"},
     {"period", "--limit", "30000000"},
 };
 
 // On a terminal the line is redrawn in place and erased at the end; the
 // results go to standard output as ever.
 TEST_F(CliProgress, OnATerminalOneLineIsUpdatedAndErased) {
+  const glimbo::testing::OneProcessor held;
   for (const auto& args : kLongRuns) {
     SCOPED_TRACE(args[0]);
     std::string command = ShellQuoted(GLIMBO_CLI_PATH);

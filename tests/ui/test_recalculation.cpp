@@ -88,9 +88,15 @@ QRect InDevicePixels(const QRect& area, qreal ratio) {
   return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
 }
 
-// The progress window's place in the main window's device pixels.
+// The progress window's place in the main window's device pixels, with a
+// decoration as large as the main window's around it: the window manager
+// decorates both alike, and Qt may learn of the progress window's own
+// decoration late or not at all.
 QRect ProgressArea(TForm1& form, QWidget& progress) {
-  const QRect frame = progress.frameGeometry();
+  const QRect outer = form.frameGeometry(), inner = form.geometry();
+  const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
+                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QRect frame = progress.frameGeometry() | progress.geometry().marginsAdded(decoration);
   return InDevicePixels(QRect(form.mapFromGlobal(frame.topLeft()), frame.size()), form.devicePixelRatioF())
       .adjusted(-2, -2, 2, 2);
 }
@@ -231,12 +237,16 @@ void RecalculationTest::windowRepaintsWhileTheRunGoesOn() {
     cover.setGeometry(form_->geometry());
     cover.show();
     desktop::WaitUntilDecorated(progress);
-    const std::vector<QRect> excluded = {
-        ProgressArea(*form_, progress), InDevicePixels(form_->Panel1->geometry(), form_->devicePixelRatioF())};
-    covered = QTest::qWaitFor([&] { return !SameOutside(OnScreen(*form_), before, excluded); }, 10000);
+    // Taken anew at each look: the window manager may still move the
+    // progress window once it has decorated it.
+    const auto excluded = [&] {
+      return std::vector<QRect>{ProgressArea(*form_, progress),
+                                InDevicePixels(form_->Panel1->geometry(), form_->devicePixelRatioF())};
+    };
+    covered = QTest::qWaitFor([&] { return !SameOutside(OnScreen(*form_), before, excluded()); }, 10000);
     cover.hide();
-    repainted = QTest::qWaitFor([&] { return SameOutside(OnScreen(*form_), before, excluded); }, 10000);
-    differing = DifferingOutside(OnScreen(*form_), before, excluded);
+    repainted = QTest::qWaitFor([&] { return SameOutside(OnScreen(*form_), before, excluded()); }, 10000);
+    differing = DifferingOutside(OnScreen(*form_), before, excluded());
     form_->Recalculation().Stop();
   });
   form_->BitBtn2->click();
