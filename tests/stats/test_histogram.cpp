@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "stats/distributions/distributions.h"
 #include "recording_panel.h"
 #include "recording_progress.h"
+#include "same_results.h"
 #include "stats/errors.h"
 #include "stats/histogram/axis.h"
 #include "stats/histogram/histogram.h"
@@ -20,6 +20,8 @@ namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
+using testing::ExpectSameCells;
+using testing::ExpectSameFields;
 using testing::RecordingProgress;
 
 constexpr Field kResultFields[] = {Field::Edit4,  Field::Edit5,  Field::Edit6,  Field::Edit7,
@@ -311,26 +313,28 @@ TEST_F(HistogramTest, EqualFieldsGiveEqualRuns) {
 
 // A run someone watches gives the same fields and cells, bit for bit, and
 // hears its share rise to 1; enough pairs and bins for several check-ins in
-// each pass, the theory sums among them.
+// each pass, the theory sums among them, or none at all where the law has
+// no terms to sum (a level theory).
 TEST_F(HistogramTest, AWatchedRunGivesTheSameResults) {
-  SetLaws(kRayleighIndex, kRayleighIndex);
-  panel.SetText(Field::Edit3, "200001");
-  panel.SetText(Field::Edit11, "100");
-  PanelModel watchedPanel = panel;
-  SampleStore watched;
-  RecordingProgress progress;
-  ComputeHistogram(panel, store);
-  ComputeHistogram(watchedPanel, watched, &progress);
-  for (int f = 1; f <= kFieldCount; ++f)
-    EXPECT_EQ(watchedPanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << f;
-  for (auto array : {&SampleStore::Samples, &SampleStore::HistX, &SampleStore::TheoryX, &SampleStore::HistZ,
-                     &SampleStore::TheoryZ}) {
-    ASSERT_EQ((watched.*array).size(), (store.*array).size());
-    EXPECT_EQ(0, std::memcmp((watched.*array).data(), (store.*array).data(), (store.*array).size() * sizeof(float)));
+  for (int law : {kRayleighIndex, kUniformIndex}) {
+    SetLaws(law, law);
+    panel.SetText(Field::Edit3, "200001");
+    panel.SetText(Field::Edit11, "100");
+    PanelModel watchedPanel = panel;
+    SampleStore watched;
+    RecordingProgress progress;
+    ComputeHistogram(panel, store);
+    ComputeHistogram(watchedPanel, watched, &progress);
+    const std::string label = "law " + std::to_string(law);
+    ExpectSameFields(watchedPanel, panel, label);
+    for (auto array : {&SampleStore::Samples, &SampleStore::HistX, &SampleStore::TheoryX, &SampleStore::HistZ,
+                       &SampleStore::TheoryZ})
+      ExpectSameCells(watched.*array, store.*array, label);
+    EXPECT_GT(progress.shares.size(), 10u) << label;
+    EXPECT_TRUE(progress.Rising()) << label;
+    ASSERT_FALSE(progress.shares.empty()) << label;
+    EXPECT_EQ(progress.shares.back(), 1.0) << label;
   }
-  EXPECT_GT(progress.shares.size(), 10u);
-  EXPECT_TRUE(progress.Rising());
-  EXPECT_EQ(progress.shares.back(), 1.0);
 }
 
 // A stop asked for in any pass (the pairs, their squares, the counts, the
