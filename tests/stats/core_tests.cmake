@@ -6,6 +6,7 @@ add_executable(test_stats_core
   test_parallel_samples.cpp
   recording_progress.h
   recording_panel.h
+  same_results.h
 )
 target_link_libraries(test_stats_core PRIVATE glimbo_stats GTest::gtest_main)
 glimbo_gtests(test_stats_core)

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "stats/distributions/distributions.h"
 #include "recording_panel.h"
 #include "recording_progress.h"
+#include "same_results.h"
 #include "stats/errors.h"
 #include "stats/number_text.h"
 #include "stats/scatter.h"
@@ -19,6 +19,8 @@ namespace glimbo::stats {
 namespace {
 
 using testing::RecordingPanel;
+using testing::ExpectSameCells;
+using testing::ExpectSameFields;
 using testing::RecordingProgress;
 
 constexpr Field kMeansAndVariances[] = {Field::Edit4, Field::Edit5, Field::Edit6,
@@ -232,10 +234,8 @@ TEST_F(ScatterTest, AWatchedRunGivesTheSameResults) {
   RecordingProgress progress;
   ComputeScatter(panel, store);
   ComputeScatter(watchedPanel, watched, &progress);
-  for (int f = 1; f <= kFieldCount; ++f)
-    EXPECT_EQ(watchedPanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << f;
-  ASSERT_EQ(watched.Samples.size(), store.Samples.size());
-  EXPECT_EQ(0, std::memcmp(watched.Samples.data(), store.Samples.data(), store.Samples.size() * sizeof(float)));
+  ExpectSameFields(watchedPanel, panel);
+  ExpectSameCells(watched.Samples, store.Samples);
   EXPECT_GT(progress.shares.size(), 6u);
   EXPECT_TRUE(progress.Rising());
   EXPECT_EQ(progress.shares.back(), 1.0);
@@ -266,10 +266,8 @@ TEST_F(ScatterTest, EveryWorkerGivesTheBitsOfOne) {
       ASSERT_TRUE(held.Held());
       ComputeScatter(onePanel, one);
     }
-    for (int f = 1; f <= kFieldCount; ++f)
-      EXPECT_EQ(onePanel.Text(static_cast<Field>(f)), panel.Text(static_cast<Field>(f))) << law << " " << f;
-    ASSERT_EQ(one.Samples.size(), store.Samples.size());
-    EXPECT_EQ(0, std::memcmp(one.Samples.data(), store.Samples.data(), store.Samples.size() * sizeof(float))) << law;
+    ExpectSameFields(onePanel, panel, "law " + std::to_string(law));
+    ExpectSameCells(one.Samples, store.Samples, "law " + std::to_string(law));
   }
 }
 
