@@ -38,22 +38,15 @@ public:
   uint64_t Blocks() const { return blocks_; }
 
   // The calling thread: the chain, a share of the pieces, and the taking.
+  // Whatever it throws (a listener's failure) lets the helpers go first, as
+  // a stop does: they wait for the chain.
   void RunChain() {
-    Generator local = generator_;  // in registers for the chain's loop
-    for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
-      if (b < blocks_) Generate(local, b);
-      if (b < kLag) continue;
-      const uint64_t taken = b - kLag;
-      WaitUntilMade(taken);
-      const uint64_t first = taken * blockValues_;
-      steps_.takeInOrder(first, ValuesIn(first, blockValues_));
-      stage_.Report(taken + 1, blocks_);
-      if (stage_.Stopping()) {
-        Abandon();
-        return;
-      }
+    try {
+      RunChainUntilTaken();
+    } catch (...) {
+      Abandon();
+      throw;
     }
-    generator_ = local;
   }
 
   // Every other thread: pieces as they come, until there are no more.
@@ -72,6 +65,24 @@ public:
   }
 
 private:
+  void RunChainUntilTaken() {
+    Generator local = generator_;  // in registers for the chain's loop
+    for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
+      if (b < blocks_) Generate(local, b);
+      if (b < kLag) continue;
+      const uint64_t taken = b - kLag;
+      WaitUntilMade(taken);
+      const uint64_t first = taken * blockValues_;
+      steps_.takeInOrder(first, ValuesIn(first, blockValues_));
+      stage_.Report(taken + 1, blocks_);
+      if (stage_.Stopping()) {
+        Abandon();
+        return;
+      }
+    }
+    generator_ = local;
+  }
+
   uint32_t ValuesIn(uint64_t first, uint32_t most) const {
     return static_cast<uint32_t>(std::min<uint64_t>(most, values_ - first));
   }

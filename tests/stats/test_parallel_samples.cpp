@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "recording_progress.h"
@@ -80,6 +81,21 @@ TEST(ParallelSamples, AStopEndsEveryThread) {
     testing::RecordingProgress progress(0.0);
     EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), Stopped) << threads;
     EXPECT_EQ(progress.shares.size(), 1u) << threads;
+  }
+}
+
+// A listener that fails (glimbo-cli's progress line when memory runs out)
+// fails the work: the failure reaches the caller once every helper has
+// ended (the test would hang otherwise).
+TEST(ParallelSamples, AFailingListenerEndsEveryThread) {
+  struct FailingProgress : Progress {
+    void Report(double share) override {
+      if (share > 0.1) throw std::bad_alloc();
+    }
+  };
+  for (unsigned threads : {1u, 2u, 8u}) {
+    FailingProgress progress;
+    EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), std::bad_alloc) << threads;
   }
 }
 
