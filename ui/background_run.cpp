@@ -103,9 +103,9 @@ BackgroundRun::Outcome BackgroundRun::Run(
   });
   poll.start();
 
-  progress_ = &progress;
-  dialog_ = &dialog;
-  qApp->installEventFilter(this);
+  // The worker first: a thread the system refuses leaves with nothing of
+  // the run left behind (no filter eating the window's input). Until the
+  // loop below the window's thread handles no event, so none slips past.
   std::thread worker([&] {
     try {
       work(progress);
@@ -115,6 +115,9 @@ BackgroundRun::Outcome BackgroundRun::Run(
     done.store(true);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
+  progress_ = &progress;
+  dialog_ = &dialog;
+  qApp->installEventFilter(this);
   if (!done.load()) loop.exec();
   // The application can leave every event loop at once (its last window
   // closed): the work is then told to stop and awaited here.

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,9 +28,29 @@
 #include "ui/background_run.h"
 #include "ui/bevel_panel.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 using glimbo::stats::Field;
 using glimbo::stats::List;
 using glimbo::ui::TForm1;
+
+namespace {
+
+// How many of the next threads the process starts are refused, as the
+// system refuses them when it has none left.
+std::atomic<int> gRefusedThreads{0};
+
+}  // namespace
+
+extern "C" int pthread_create(pthread_t* __restrict thread, const pthread_attr_t* __restrict attributes,
+                              void* (*start)(void*), void* __restrict argument) noexcept {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  for (int left = gRefusedThreads.load(); left > 0;)
+    if (gRefusedThreads.compare_exchange_weak(left, left - 1)) return EAGAIN;
+  return real(thread, attributes, start, argument);
+}
 
 namespace {
 
@@ -149,6 +171,7 @@ private slots:
   void progressWindowStopsTheRunAndTheWindowStaysAsItWas();
   void windowRepaintsWhileTheRunGoesOn();
   void closingTheWindowStopsTheRun();
+  void aRunWhoseThreadCannotStartLeavesTheWindowWorking();
   void finishedRunLeavesWhatTheComputationLeaves_data();
   void finishedRunLeavesWhatTheComputationLeaves();
 
@@ -275,6 +298,21 @@ void RecalculationTest::closingTheWindowStopsTheRun() {
   QVERIFY(!form_->Recalculation().Running());
   QVERIFY(!box.shown);
   QVERIFY(FieldTexts(*form_) == fields);
+}
+
+// A run whose worker thread the system refuses fails the click with the
+// system's reason; the window then takes input and runs the next click.
+void RecalculationTest::aRunWhoseThreadCannotStartLeavesTheWindowWorking() {
+  form_->Edit3->setText(QStringLiteral("1000"));
+  BoxWatch box(*form_);
+  gRefusedThreads = 1;
+  form_->BitBtn2->click();
+  gRefusedThreads = 0;
+  QVERIFY(box.shown);
+  QVERIFY(!form_->Recalculation().Running());
+  QVERIFY(form_->Edit4->text().isEmpty());
+  form_->BitBtn2->click();
+  QVERIFY(!form_->Edit4->text().isEmpty());
 }
 
 void RecalculationTest::finishedRunLeavesWhatTheComputationLeaves_data() {
