@@ -1,6 +1,7 @@
 // The dates gl2ps and Qt's PDF writer take from the clock, and the random
 // document id of Qt 6.8's PDFs, made reproducible in this one place.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -29,6 +30,22 @@ std::string Format(std::time_t when, const char* pattern) {
   return std::string(text, length);
 }
 
+// The C locale's "%a %b %e %H:%M:%S %Y", as gl2ps writes its dates, whatever
+// the time locale: the window runs in the user's, whose names would make
+// another file (and one not of ASCII text) of the same picture.
+std::string EnglishDate(std::time_t when) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kDays[utc.tm_wday % 7],
+                                   kMonths[utc.tm_mon % 12], utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                                   utc.tm_year + 1900);
+  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
 // The text from key to the end of its line: replaced by key + date, or the
 // whole line removed without a date.
 void SetLineDate(std::string& file, const std::string& key, const std::optional<std::time_t>& when) {
@@ -37,7 +54,7 @@ void SetLineDate(std::string& file, const std::string& key, const std::optional<
   const std::size_t end = file.find('\n', at);
   const std::size_t lineEnd = end == std::string::npos ? file.size() : end;
   if (when) {
-    file.replace(at + key.size(), lineEnd - at - key.size(), Format(*when, "%a %b %e %H:%M:%S %Y"));
+    file.replace(at + key.size(), lineEnd - at - key.size(), EnglishDate(*when));
   } else {
     const std::size_t lineStart = file.rfind('\n', at) == std::string::npos ? 0 : file.rfind('\n', at) + 1;
     file.erase(lineStart, (end == std::string::npos ? file.size() : end + 1) - lineStart);
