@@ -32,6 +32,14 @@ std::string Quoted(const std::string& word) {
   return quoted + "'";
 }
 
+// A file name as sbatch's --output takes it, which replaces "%a", "%j",
+// "%x" and the like in it: every "%" of the name itself doubled.
+std::string OutputPattern(const std::string& name) {
+  std::string pattern;
+  for (char c : name) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+  return pattern;
+}
+
 // Runs a program found on the PATH with `input` on its standard input and
 // its standard output collected; its standard error is ours. Returns its exit
 // status, or -1 with the reason in `output` when it cannot be started.
@@ -282,7 +290,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
                                Quoted(grid_file) + " --table " + Quoted(parts + "/part-") + "\"$k\"" + Quoted(of + ".tsv") +
                                " --part \"$k/" + std::to_string(n) + "\"" + common + "\n";
     if (Submit({"--job-name=glimbo-sweep", "--array=" + IndexList(missing), "--chdir=" + folder,
-                "--output=" + parts + "/part-%a" + of + ".log"},
+                "--output=" + OutputPattern(parts) + "/part-%a" + of + ".log"},
                options, script, arrayId, err) != 0)
       return 1;
     out << "parts\t" << arrayId << '\t' << IndexList(missing) << '\n';
@@ -291,7 +299,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
                                  Quoted(program) + " sweep --grid " + Quoted(grid_file) + " --table " + Quoted(table) +
                                  " --join " + std::to_string(n) + common + "\n";
   std::vector<std::string> joinArgs = {"--job-name=glimbo-sweep-join", "--chdir=" + folder,
-                                       "--output=" + parts + "/join.log"};
+                                       "--output=" + OutputPattern(parts) + "/join.log"};
   if (!arrayId.empty()) {
     joinArgs.push_back("--dependency=afterok:" + arrayId);
     // A failed part cancels the join at once rather than leaving it pending.

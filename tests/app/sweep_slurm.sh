@@ -2,7 +2,8 @@
 # glimbo-cli sweep --slurm on a real one-machine Slurm cluster
 # (scripts/slurm-cluster.sh): the table of the job array is the table made on
 # one machine, byte for byte; a lost part is computed again and joined; a
-# failed part fails the join, named; a user other than root submits too; a
+# failed part fails the join, named; a folder named with sbatch's
+# replacement symbols holds its logs; a user other than root submits too; a
 # bad grid is refused before anything is submitted.
 #
 # Usage: sweep_slurm.sh GLIMBO-CLI SCRIPTS-FOLDER
@@ -64,6 +65,14 @@ rm "$table" "$table.parts/part-1-of-3.tsv"
   fail "the sweep submitted again"
 grep -qE '^parts	[0-9]+	1$' "$work/ids" || fail "not only part 1 was submitted again: $(cat "$work/ids")"
 cmp "$work/root/local.tsv" "$table" || fail "the rejoined table differs"
+
+echo "== a folder whose name holds sbatch's replacement symbols"
+odd="$work/root/100%x %j"
+mkdir -m 755 "$odd"
+"$cli" sweep --grid "$grid" --table "$odd/t.tsv" "${options[@]}" --slurm --parts 2 --wait >"$work/ids" 2>"$work/err" ||
+  fail "the sweep into $odd (status $?): $(cat "$work/err")"
+cmp "$work/root/local.tsv" "$odd/t.tsv" || fail "the table in $odd differs"
+[ -e "$odd/t.tsv.parts/part-1-of-2.log" ] && [ -e "$odd/t.tsv.parts/join.log" ] || fail "the logs are not in $odd"
 
 echo "== a failed part fails the join, named"
 # Part 1 of 2 cannot write its table: a folder holds its name.
