@@ -73,12 +73,32 @@ struct Plot {
   }
 };
 
+QString Number(double v, const std::string& separator) {
+  return QString::fromStdString(stats::RealToText(v, separator));
+}
+
+// A panel's pen, and in its place the words that its test is not defined
+// (false) when it is not.
+bool PanelDefined(QPainter& painter, const QRectF& area, bool defined, const QString& undefined) {
+  painter.setPen(Qt::black);
+  if (defined) return true;
+  painter.drawText(area, Qt::AlignCenter, undefined);
+  return false;
+}
+
+// The verdict and the legend above a panel.
+void DrawCaption(QPainter& painter, const QRectF& area, const QString& verdict, const QString& legend) {
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(area.left(), area.top() - 26), verdict);
+  painter.drawText(QPointF(area.left(), area.top() - 8), legend);
+}
+
 void DrawFrame(QPainter& painter, const Plot& plot, const QString& xLabel, const QString& yLabel,
                const std::string& separator) {
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(plot.area);
-  const auto number = [&](double v) { return QString::fromStdString(stats::RealToText(v, separator)); };
+  const auto number = [&](double v) { return Number(v, separator); };
   const QFontMetricsF metrics(painter.font());
   for (int k = 0; k <= 4; ++k) {
     const double x = plot.x0 + (plot.x1 - plot.x0) * k / 4, y = plot.y0 + (plot.y1 - plot.y0) * k / 4;
@@ -100,12 +120,7 @@ void DrawFrame(QPainter& painter, const Plot& plot, const QString& xLabel, const
 }
 
 void DrawDistribution(QPainter& painter, const QRectF& area, const AxisFit& fit, const std::string& separator) {
-  const auto number = [&](double v) { return QString::fromStdString(stats::RealToText(v, separator)); };
-  painter.setPen(Qt::black);
-  if (!fit.place || !fit.ks) {
-    painter.drawText(area, Qt::AlignCenter, QString("KS: not defined for %1").arg(fit.name));
-    return;
-  }
+  if (!PanelDefined(painter, area, fit.place && fit.ks, QString("KS: not defined for %1").arg(fit.name))) return;
   const std::vector<double>& sorted = fit.place->sorted;
   double lo = sorted.front(), hi = sorted.back();
   if (!(hi > lo)) hi = lo + 1;
@@ -139,19 +154,14 @@ void DrawDistribution(QPainter& painter, const QRectF& area, const AxisFit& fit,
   painter.setPen(QPen(QColor(210, 30, 30), 2.5));
   painter.drawLine(plot.At(fit.place->at, fit.place->law), plot.At(fit.place->at, fit.place->empirical));
   painter.restore();
-  painter.setPen(Qt::black);
-  painter.drawText(QPointF(area.left(), area.top() - 26),
-                   QString("%1: Kolmogorov-Smirnov D = %2, p = %3").arg(fit.name, number(fit.ks->d), number(fit.ks->p)));
-  painter.drawText(QPointF(area.left(), area.top() - 8), "F blue, Fn black, D red");
+  DrawCaption(painter, area,
+              QString("%1: Kolmogorov-Smirnov D = %2, p = %3")
+                  .arg(fit.name, Number(fit.ks->d, separator), Number(fit.ks->p, separator)),
+              "F blue, Fn black, D red");
 }
 
 void DrawBins(QPainter& painter, const QRectF& area, const AxisFit& fit, const std::string& separator) {
-  const auto number = [&](double v) { return QString::fromStdString(stats::RealToText(v, separator)); };
-  painter.setPen(Qt::black);
-  if (!fit.bins || !fit.chi) {
-    painter.drawText(area, Qt::AlignCenter, QString("chi2: not defined for %1").arg(fit.name));
-    return;
-  }
+  if (!PanelDefined(painter, area, fit.bins && fit.chi, QString("chi2: not defined for %1").arg(fit.name))) return;
   const std::vector<uint64_t>& observed = fit.bins->observed;
   double top = fit.bins->expected;
   for (uint64_t o : observed) top = std::max(top, static_cast<double>(o));
@@ -167,12 +177,11 @@ void DrawBins(QPainter& painter, const QRectF& area, const AxisFit& fit, const s
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(210, 30, 30), 2));
   painter.drawLine(plot.At(0, fit.bins->expected), plot.At(count, fit.bins->expected));
-  painter.setPen(Qt::black);
-  painter.drawText(QPointF(area.left(), area.top() - 26),
-                   QString("%1: chi2 = %2, df = %3, p = %4")
-                       .arg(fit.name, number(fit.chi->chiSquare), number(static_cast<double>(fit.chi->degrees)),
-                            number(fit.chi->p)));
-  painter.drawText(QPointF(area.left(), area.top() - 8), "observed green, expected n/B red");
+  DrawCaption(painter, area,
+              QString("%1: chi2 = %2, df = %3, p = %4")
+                  .arg(fit.name, Number(fit.chi->chiSquare, separator),
+                       Number(static_cast<double>(fit.chi->degrees), separator), Number(fit.chi->p, separator)),
+              "observed green, expected n/B red");
 }
 
 void Paint(QPainter& painter, const std::vector<AxisFit>& fits, const std::string& separator) {
