@@ -75,27 +75,35 @@ TEST(VectorDate, IsTheSameTextInEveryTimeLocale) {
   }
 }
 
-// A PDF keeps its length: a value of another length is blanked, an entry
-// the file ends inside is left alone.
+// A PDF keeps its length: a date of its own length is written over, any
+// other entry blanked, an entry the file ends inside left alone.
+struct PdfCase {
+  std::string text;
+  std::string dated;    // with SOURCE_DATE_EPOCH
+  std::string undated;  // without
+};
+
+std::string Blanks(const std::string& entry) { return std::string(entry.size(), ' '); }
+
 TEST(VectorDate, PdfEntriesStayWithinTheirBytes) {
-  const std::string cases[] = {
-      "<< /CreationDate (D:2027010212) /Producer (x) >>",
-      "<< /ModDate (D:20270102120000",
-      "xmp:CreateDate=\"2027",
-      "trailer << /ID [<ab> <cd>] >>",
-      "/ID [",
+  const std::string shortDate = "/CreationDate (D:2027010212)", id = "/ID [<ab> <cd>]";
+  const PdfCase cases[] = {
+      {"<< /CreationDate (D:20270102120000) >>", "<< /CreationDate (D:20010909014640) >>",
+       "<< " + Blanks("/CreationDate (D:20270102120000)") + " >>"},
+      {"<< " + shortDate + " /Producer (x) >>", "<< " + Blanks(shortDate) + " /Producer (x) >>",
+       "<< " + Blanks(shortDate) + " /Producer (x) >>"},
+      {"<< /ModDate (D:20270102120000", "<< /ModDate (D:20270102120000", "<< /ModDate (D:20270102120000"},
+      {"xmp:CreateDate=\"2027", "xmp:CreateDate=\"2027", "xmp:CreateDate=\"2027"},
+      {"trailer << " + id + " >>", "trailer << " + Blanks(id) + " >>", "trailer << " + Blanks(id) + " >>"},
+      {"/ID [", "/ID [", "/ID ["},
   };
-  for (const std::string& text : cases) {
-    std::string file = text;
-    SetReproducibleDate(file, VectorFormat::Pdf, kEpoch);
-    EXPECT_EQ(file.size(), text.size()) << text;
-    std::string undated = text;
+  for (const PdfCase& c : cases) {
+    std::string dated = c.text, undated = c.text;
+    SetReproducibleDate(dated, VectorFormat::Pdf, kEpoch);
     SetReproducibleDate(undated, VectorFormat::Pdf, nullptr);
-    EXPECT_EQ(undated.size(), text.size()) << text;
+    EXPECT_EQ(dated, c.dated) << c.text;
+    EXPECT_EQ(undated, c.undated) << c.text;
   }
-  std::string cut = "<< /ModDate (D:20270102120000";
-  SetReproducibleDate(cut, VectorFormat::Pdf, kEpoch);
-  EXPECT_EQ(cut, "<< /ModDate (D:20270102120000");
 }
 
 }  // namespace
