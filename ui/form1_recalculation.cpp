@@ -111,7 +111,8 @@ bool TForm1::Recalculate(bool histogram) {
     outcome = attempt();
   }
   if (outcome.stopped) {
-    SetTimerEnabled(rotating);
+    // A window closed meanwhile keeps the rotation off, as closing left it.
+    if (isVisible()) SetTimerEnabled(rotating);
     return false;
   }
   panel.PlayBack(*this);

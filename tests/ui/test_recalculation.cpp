@@ -281,9 +281,12 @@ void RecalculationTest::windowRepaintsWhileTheRunGoesOn() {
 }
 
 // Closing the main window during a run stops the run; the click returns
-// with nothing published and no message.
+// with nothing published and no message, and the rotation that was on
+// stays off, as closing left it.
 void RecalculationTest::closingTheWindowStopsTheRun() {
   ShowSmallCloudThenTypeMany();
+  form_->BitBtn1->click();  // the rotation on
+  QVERIFY(form_->TimerEnabled());
   const Texts fields = FieldTexts(*form_);
   const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
   QGuiApplication::setQuitOnLastWindowClosed(true);
@@ -296,6 +299,7 @@ void RecalculationTest::closingTheWindowStopsTheRun() {
   QVERIFY(shown);
   QVERIFY(!form_->isVisible());
   QVERIFY(!form_->Recalculation().Running());
+  QVERIFY(!form_->TimerEnabled());
   QVERIFY(!box.shown);
   QVERIFY(FieldTexts(*form_) == fields);
 }
