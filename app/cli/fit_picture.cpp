@@ -18,6 +18,7 @@
 
 #include "export/picture_file.h"
 #include "stats/distributions/distributions.h"
+#include "stats/fit_verdict.h"
 #include "stats/goodness_of_fit.h"
 #include "stats/number_text.h"
 #include "view/vector_frame.h"
@@ -28,13 +29,6 @@ namespace {
 // The page in points (PDF) or pixels (PNG, SVG).
 constexpr int kWidth = 1000;
 constexpr int kHeight = 760;
-
-struct Axis {
-  const char* name;  // "X", "Z"
-  stats::List list;
-  std::size_t offset;  // in each stored pair
-};
-constexpr Axis kAxes[] = {{"X", stats::List::ComboBox1, 0}, {"Z", stats::List::ComboBox3, 1}};
 
 struct AxisFit {
   const char* name;
@@ -204,18 +198,14 @@ bool DrawFitPicture(const FitPictureJob& job, std::string& bytes, std::string& r
   EnsureApplication();
   const stats::PanelFields& panel = *job.panel;
   const std::string separator = panel.DecimalSeparator();
-  const int32_t sigma = panel.ReadInteger(stats::Field::Edit10);
-  const int32_t binCount = panel.ReadInteger(stats::Field::Edit11);
-  // The store holds the pairs and one spare cell.
-  const std::size_t pairs = job.store->Samples.empty() ? 0 : (job.store->Samples.size() - 1) / 2;
   std::vector<AxisFit> fits;
-  for (const Axis& axis : kAxes) {
-    AxisFit fit{axis.name, &stats::DistributionOf(panel.ItemIndex(axis.list)), sigma, {}, {}, {}, {}};
-    const stats::AxisValues values{job.store->Samples.data() + axis.offset, pairs, 2};
-    fit.bins = stats::CountChiSquareBins(values, *fit.law, sigma, binCount);
-    fit.chi = stats::ChiSquareFit(values, *fit.law, sigma, binCount);
-    fit.place = stats::FindKolmogorovPlace(values, *fit.law, sigma);
-    fit.ks = stats::KolmogorovFit(values, *fit.law, sigma);
+  for (const stats::FitAxis& axis : stats::kFitAxes) {
+    const stats::FitInput input = stats::FitInputOf(panel, *job.store, axis);
+    AxisFit fit{axis.axis, input.law, input.sigma, {}, {}, {}, {}};
+    fit.bins = stats::CountChiSquareBins(input.values, *fit.law, input.sigma, input.bins);
+    fit.chi = stats::ChiSquareFit(input.values, *fit.law, input.sigma, input.bins);
+    fit.place = stats::FindKolmogorovPlace(input.values, *fit.law, input.sigma);
+    fit.ks = stats::KolmogorovFit(input.values, *fit.law, input.sigma);
     fits.push_back(std::move(fit));
   }
   QByteArray encoded;
