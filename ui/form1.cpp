@@ -17,6 +17,7 @@
 #include "ui/centring.h"
 #include "ui/decoration_watcher.h"
 #include "ui/error_box.h"
+#include "ui/fit_verdicts.h"
 #include "ui/message_timer.h"
 #include "view/gl_view.h"
 #include "ui/window_decoration.h"
@@ -64,7 +65,8 @@ TForm1::TForm1(QWidget* parent)
   Edit1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The verdicts still being computed read the store: they end first.
+TForm1::~TForm1() { delete verdicts_; }
 
 void TForm1::SetUpWindow() {
   setObjectName(QStringLiteral("Form1"));

@@ -34,6 +34,7 @@ namespace glimbo::ui {
 
 class BevelPanel;
 class BackgroundRun;
+class FitVerdicts;
 
 class TForm1 : public QWidget, public glimbo::stats::PanelFields {
   Q_OBJECT
@@ -49,6 +50,8 @@ public:
 
   // Runs "Пересчитать"'s computations off the window's thread.
   BackgroundRun& Recalculation();
+  // The verdicts the U fields tell after a histogram run.
+  FitVerdicts& Verdicts();
 
   // The screenshot's save dialog; a test puts a chooser of its own here.
   void SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser> chooser);
@@ -145,6 +148,7 @@ private:
   QString pictureFileName_ = glimbo::exporting::kInitialPictureName;
   bool centredInDecoration_ = false;
   BackgroundRun* run_ = nullptr;
+  FitVerdicts* verdicts_ = nullptr;
 
   friend void BuildForm1Layout(TForm1& form);
 };

@@ -9,17 +9,22 @@
 // them, the run is made again with the earlier samples given up: the
 // result the user asked for weighs more than one kept for a stop that may
 // not come.
+#include <array>
 #include <new>
 #include <string>
+#include <utility>
 
 #include <QTimer>
 
 #include "stats/errors.h"
+#include "stats/fit_verdict.h"
 #include "stats/histogram/histogram.h"
 #include "stats/scatter.h"
 #include "ui/background_run.h"
+#include "ui/fit_verdicts.h"
 #include "ui/form1.h"
 #include "ui/panel_snapshot.h"
+#include "ui/result_field.h"
 #include "view/gl_view.h"
 
 namespace glimbo::ui {
@@ -66,10 +71,13 @@ SampleStore StartingStore(const SampleStore& earlier, bool histogram) {
 }
 
 // The fresh store takes the window's place, all but what the computation
-// never reached (it failed first).
-void Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
-  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty())
+// never reached (it failed first). The samples it replaced are returned.
+glimbo::stats::FloatArray Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
+  glimbo::stats::FloatArray replaced;
+  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty()) {
+    replaced = std::move(store.Samples);
     store.Samples = std::move(fresh.Samples);
+  }
   if (histogram) {
     store.HistX = std::move(fresh.HistX);
     store.TheoryX = std::move(fresh.TheoryX);
@@ -78,6 +86,7 @@ void Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
   }
   store.DrawCount = fresh.DrawCount;
   store.HistogramView = fresh.HistogramView;
+  return replaced;
 }
 
 }  // namespace
@@ -85,6 +94,16 @@ void Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
 BackgroundRun& TForm1::Recalculation() {
   if (run_ == nullptr) run_ = new BackgroundRun(*this);
   return *run_;
+}
+
+FitVerdicts& TForm1::Verdicts() {
+  if (verdicts_ == nullptr) {
+    std::array<ResultField*, FitVerdicts::kAxisCount> fields{};
+    for (std::size_t a = 0; a < fields.size(); ++a)
+      fields[a] = qobject_cast<ResultField*>(FieldEdit(glimbo::stats::kFitAxes[a].goodness));
+    verdicts_ = new FitVerdicts(this, fields);
+  }
+  return *verdicts_;
 }
 
 // The rotation is held for the run, as for the screenshot; the computation
@@ -104,7 +123,7 @@ bool TForm1::Recalculate(bool histogram) {
   };
   BackgroundRun::Outcome outcome = attempt();
   if (!outcome.stopped && IsOutOfMemory(outcome.error) && !store_.Samples.empty()) {
-    store_.Samples.Release();
+    Verdicts().Retire(std::exchange(store_.Samples, glimbo::stats::FloatArray()));
     if (view_ != nullptr) view_->ForgetPoints();
     panel = before;
     fresh = StartingStore(store_, histogram);
@@ -116,7 +135,16 @@ bool TForm1::Recalculate(bool histogram) {
     return false;
   }
   panel.PlayBack(*this);
-  Publish(fresh, store_, histogram);
+  Verdicts().Retire(Publish(fresh, store_, histogram));
+  // Computed only when wanted, from the run's own panel.
+  if (histogram && outcome.error == nullptr) {
+    std::array<glimbo::stats::FitInput, FitVerdicts::kAxisCount> inputs;
+    for (std::size_t a = 0; a < inputs.size(); ++a)
+      inputs[a] = glimbo::stats::FitInputOf(panel, store_, glimbo::stats::kFitAxes[a]);
+    Verdicts().Offer(inputs, DecimalSeparator());
+  } else {
+    Verdicts().Withdraw();
+  }
   if (view_ != nullptr) view_->ForgetPoints();
   if (outcome.error != nullptr) std::rethrow_exception(outcome.error);
   return true;

@@ -1,6 +1,8 @@
 #include "ui/result_field.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -12,8 +14,15 @@ ResultField::ResultField(QWidget* parent) : QLineEdit(parent), blink_(new QTimer
   connect(blink_, &QTimer::timeout, this, &ResultField::Blink);
 }
 
+bool ResultField::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && hintWanted_) hintWanted_(true);
+  return QLineEdit::event(event);
+}
+
 void ResultField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  // A screen reader reads the focused field's description.
+  if (hintWanted_ && QAccessible::isActive()) hintWanted_(false);
   caretShown_ = true;
   // A flash time of 0 means a caret that does not blink.
   const int flash = QApplication::cursorFlashTime();

@@ -15,3 +15,9 @@ add_test(NAME ui.desktop_decorations COMMAND test_desktop_decorations)
 # A whole run of the real program writes nothing but the screenshot.
 add_test(NAME ui.run_leaves_only_the_screenshot
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_leaves_only_the_screenshot.sh $<TARGET_FILE:glimbo>)
+
+# The verdict beside U: tooltips and accessible descriptions against
+# glimbo-cli --fit's lines for the same panel.
+add_executable(test_u_verdict test_u_verdict.cpp)
+target_link_libraries(test_u_verdict PRIVATE glimbo_startup glimbo_cli_lib Qt6::Test)
+add_test(NAME ui.u_verdict COMMAND test_u_verdict)
