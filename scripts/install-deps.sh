@@ -21,6 +21,9 @@ packages=(
   # The window tests on a desktop with a window manager, driven and read
   # through the X server.
   openbox x11-utils xdotool
+  # The window as a screen reader reads it: the AT-SPI registry on a
+  # private session bus, and Python's client of it.
+  at-spi2-core dbus-daemon python3-pyatspi
   # The window tests on Wayland desktops: headless sway and weston, and Qt's
   # wayland plug-in.
   sway weston qt6-wayland

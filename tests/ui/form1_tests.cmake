@@ -21,3 +21,9 @@ add_test(NAME ui.run_leaves_only_the_screenshot
 add_executable(test_u_verdict test_u_verdict.cpp)
 target_link_libraries(test_u_verdict PRIVATE glimbo_startup glimbo_cli_lib Qt6::Test)
 add_test(NAME ui.u_verdict COMMAND test_u_verdict)
+
+# The same read through AT-SPI, as a screen reader reads it, on a private
+# session bus (at-spi2-core, python3-pyatspi and Debian's own python3).
+add_test(NAME ui.u_verdict_read_aloud
+  COMMAND dbus-run-session -- /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/verdict_read_aloud.py
+          $<TARGET_FILE:glimbo> $<TARGET_FILE:glimbo-cli>)
