@@ -12,3 +12,10 @@ if(TARGET glimbo_offscreen AND TARGET glimbo_picture_file)
   target_link_libraries(bench_picture PRIVATE glimbo_scene glimbo_offscreen glimbo_picture_file
     benchmark::benchmark)
 endif()
+
+# "Пересчитать" in the shown window (xvfb-run -a ./bench_window; beside an
+# earlier build: bench/compare_window.sh).
+if(GLIMBO_GUI)
+  add_executable(bench_window ${CMAKE_CURRENT_SOURCE_DIR}/bench_window.cpp)
+  target_link_libraries(bench_window PRIVATE glimbo_startup Qt6::Test benchmark::benchmark)
+endif()
