@@ -16,9 +16,13 @@ FitInput FitInputOf(const PanelFields& panel, const SampleStore& store, const Fi
   return input;
 }
 
-AxisFit FitOf(const FitInput& input) {
-  return {ChiSquareFit(input.values, *input.law, input.sigma, input.bins),
-          KolmogorovFit(input.values, *input.law, input.sigma)};
+AxisFit FitOf(const FitInput& input, const ProgressStage& stage) {
+  AxisFit fit;
+  fit.chi = ChiSquareFit(input.values, *input.law, input.sigma, input.bins);
+  stage.At(1, 2);
+  fit.ks = KolmogorovFit(input.values, *input.law, input.sigma);
+  stage.Done();
+  return fit;
 }
 
 std::array<std::string, kFitNumberCount> FitNumbers(const AxisFit& fit, const std::string& separator) {

@@ -12,6 +12,7 @@
 
 #include "stats/goodness_of_fit.h"
 #include "stats/panel_fields.h"
+#include "stats/progress.h"
 #include "stats/sample_store.h"
 
 namespace glimbo::stats {
@@ -48,8 +49,9 @@ struct AxisFit {
 };
 
 // Both tests; the Kolmogorov-Smirnov one sorts a copy of the values, which
-// takes seconds for 10^8 of them.
-AxisFit FitOf(const FitInput& input);
+// takes seconds for 10^8 of them. A stop asked of `stage` is heard between
+// the two (Stopped is thrown).
+AxisFit FitOf(const FitInput& input, const ProgressStage& stage = ProgressStage());
 
 // The five numbers of a verdict as the fields write them, in this order:
 // chi-square, its degrees of freedom, its p, the Kolmogorov-Smirnov D, its

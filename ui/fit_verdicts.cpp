@@ -34,6 +34,8 @@ struct FitVerdicts::Job {
   // The samples it reads, once the store has let them go.
   std::shared_ptr<const glimbo::stats::FloatArray> kept;
   std::array<std::string, glimbo::stats::kFitNumberCount> numbers;
+  // Asked to stop once given up: the sort is skipped if not yet begun.
+  glimbo::stats::Progress progress;
   std::thread thread;
 };
 
@@ -43,6 +45,7 @@ FitVerdicts::FitVerdicts(QObject* parent, const std::array<ResultField*, kAxisCo
 }
 
 FitVerdicts::~FitVerdicts() {
+  for (const std::shared_ptr<Job>& job : running_) job->progress.RequestStop();
   for (const std::shared_ptr<Job>& job : running_) job->thread.join();
 }
 
@@ -56,6 +59,7 @@ void FitVerdicts::Offer(const std::array<glimbo::stats::FitInput, kAxisCount>& i
 }
 
 void FitVerdicts::Withdraw() {
+  for (const std::shared_ptr<Job>& job : running_) job->progress.RequestStop();
   for (std::size_t a = 0; a < kAxisCount; ++a) {
     axes_[a] = Axis();
     Tell(a, QString());
@@ -90,9 +94,10 @@ void FitVerdicts::Want(std::size_t a, bool tooltip) {
   // let them go; either way they outlive it.
   job->thread = std::thread([this, job] {
     try {
-      job->numbers = glimbo::stats::FitNumbers(glimbo::stats::FitOf(job->input), job->separator);
+      const glimbo::stats::ProgressStage stage(&job->progress);
+      job->numbers = glimbo::stats::FitNumbers(glimbo::stats::FitOf(job->input, stage), job->separator);
     } catch (...) {
-      job->numbers = {};  // no memory for the sorted copy: no verdict
+      job->numbers = {};  // given up, or no memory for the sorted copy: no verdict
     }
     QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
   });

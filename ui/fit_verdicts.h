@@ -30,14 +30,16 @@ public:
 
   // The U fields, in the order of kFitAxes.
   FitVerdicts(QObject* parent, const std::array<ResultField*, kAxisCount>& fields);
-  // Waits for the computations still going on.
+  // Gives up the computations still going on and waits for them: one that
+  // is sorting ends its sort first.
   ~FitVerdicts() override;
 
   // After a histogram run that succeeded: its axes' verdicts, each computed
   // when first wanted, in place of any earlier ones. While a screen reader
   // listens they are wanted at once, as it reads a field when focused.
   void Offer(const std::array<glimbo::stats::FitInput, kAxisCount>& inputs, const std::string& separator);
-  // After any other run that ran to its end: no verdict.
+  // After any other run that ran to its end: no verdict. Computations
+  // still going on are given up.
   void Withdraw();
   // The store lets go of these samples: a computation still reading them
   // keeps them until it ends, and a verdict not yet begun on them is given up.

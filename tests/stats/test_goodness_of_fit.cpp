@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "stats/distributions/distributions.h"
+#include "stats/fit_verdict.h"
 #include "stats/goodness_of_fit.h"
+#include "stats/panel_model.h"
 
 namespace glimbo::stats {
 namespace {
@@ -142,6 +144,40 @@ TEST(GoodnessOfFit, AWrongLawIsRejected) {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = kRayleigh.value((i + 0.5L) / 1000, ScaleOf(1));
   EXPECT_LT(ChiSquareFit(Values(values), kUniform, 1, 10)->p, 1e-10);
   EXPECT_LT(KolmogorovFit(Values(values), kUniform, 1)->p, 1e-10);
+}
+
+// A stored pair run's verdict, as --fit and the window read it: each axis's
+// own values, law and the panel's interval count, written with the panel's
+// separator; a stop asked for is heard before the sort.
+TEST(GoodnessOfFit, ARunsVerdictJudgesEachAxisOfItsPairs) {
+  PanelModel panel(",");
+  panel.SetItemIndex(List::ComboBox1, kUniform.listIndex);
+  panel.SetItemIndex(List::ComboBox3, kRayleigh.listIndex);
+  panel.SetText(Field::Edit10, "2");
+  panel.SetText(Field::Edit11, "4");
+  SampleStore store;
+  store.Samples.Resize(2 * static_cast<int32_t>(kHandSample.size()) + 1);
+  for (std::size_t i = 0; i < kHandSample.size(); ++i) {
+    store.Samples[2 * i] = kHandSample[i];
+    store.Samples[2 * i + 1] = kRayleigh.value(kHandSample[i], ScaleOf(2));
+  }
+  const AxisFit x = FitOf(FitInputOf(panel, store, kFitAxes[0]));
+  ASSERT_TRUE(x.chi && x.ks);
+  EXPECT_DOUBLE_EQ(x.chi->chiSquare, 1.0);
+  const auto numbers = FitNumbers(x, ",");
+  EXPECT_EQ(numbers[kChiSquare], "1");
+  EXPECT_EQ(numbers[kDegrees], "3");
+  EXPECT_EQ(numbers[kDistance], "0,175000011920929");
+
+  const FitInput zInput = FitInputOf(panel, store, kFitAxes[1]);
+  EXPECT_STREQ(zInput.law->name, kRayleigh.name);
+  std::vector<float> z(kHandSample.size());
+  for (std::size_t i = 0; i < z.size(); ++i) z[i] = store.Samples[2 * i + 1];
+  EXPECT_EQ(FitOf(zInput).ks->d, KolmogorovFit(Values(z), kRayleigh, 2)->d);
+
+  Progress stopped;
+  stopped.RequestStop();
+  EXPECT_THROW(FitOf(zInput, ProgressStage(&stopped)), Stopped);
 }
 
 }  // namespace
