@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <array>
 #include <string>
@@ -75,6 +76,7 @@ private slots:
   void noVerdictAfterACloudAFailureOrWhereUndefined();
   void stoppedRunLeavesTheEarlierVerdict();
   void runReplacingSamplesBeingJudgedGivesTheVerdictUp();
+  void hoveredFieldShowsTheVerdictWhenItComes();
 
 private:
   void RunHistogram(const QString& points) {
@@ -227,6 +229,22 @@ void VerdictTest::runReplacingSamplesBeingJudgedGivesTheVerdictUp() {
   AskTooltip(form_->Edit19);
   QVERIFY(WaitUntilComputed(*form_));
   QCOMPARE(form_->Edit19->toolTip(), ExpectedVerdict(*form_, 0));
+}
+
+// The pointer rests on U X: the tooltip says the verdict is coming while
+// the sort of 10^7 values goes on, then shows the verdict in its place.
+void VerdictTest::hoveredFieldShowsTheVerdictWhenItComes() {
+  RunHistogram(QStringLiteral("10000000"));
+  const QString expected = ExpectedVerdict(*form_, 0);
+  QTest::mouseMove(form_->Edit19);
+  QVERIFY(QTest::qWaitFor([this] { return form_->Edit19->underMouse(); }, 5000));
+  AskTooltip(form_->Edit19);
+  QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 60000));
+  if (form_->Verdicts().Computing()) QCOMPARE(QToolTip::text(), QStringLiteral("Критерии согласия считаются…"));
+  QVERIFY(WaitUntilComputed(*form_));
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), expected);
+  QCOMPARE(Description(form_->Edit19), expected);
 }
 
 QTEST_MAIN(VerdictTest)
