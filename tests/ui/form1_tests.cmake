@@ -21,6 +21,8 @@ add_test(NAME ui.run_leaves_only_the_screenshot
 add_executable(test_u_verdict test_u_verdict.cpp)
 target_link_libraries(test_u_verdict PRIVATE glimbo_startup glimbo_cli_lib Qt6::Test)
 add_test(NAME ui.u_verdict COMMAND test_u_verdict)
+add_test(NAME ui.wayland_u_verdict COMMAND test_u_verdict)
+set_tests_properties(ui.wayland_u_verdict PROPERTIES LABELS wayland)
 
 # The same read through AT-SPI, as a screen reader reads it, on a private
 # session bus (at-spi2-core, python3-pyatspi and Debian's own python3).

@@ -234,6 +234,7 @@ void VerdictTest::runReplacingSamplesBeingJudgedGivesTheVerdictUp() {
 // The pointer rests on U X: the tooltip says the verdict is coming while
 // the sort of 10^7 values goes on, then shows the verdict in its place.
 void VerdictTest::hoveredFieldShowsTheVerdictWhenItComes() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("moves the pointer through the X server");
   RunHistogram(QStringLiteral("10000000"));
   const QString expected = ExpectedVerdict(*form_, 0);
   QTest::mouseMove(form_->Edit19);
