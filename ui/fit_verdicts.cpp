@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 #include <QAccessible>
@@ -92,15 +93,22 @@ void FitVerdicts::Want(std::size_t a, bool tooltip) {
   running_.push_back(job);
   // The job reads the store's samples, or its kept ones once the store has
   // let them go; either way they outlive it.
-  job->thread = std::thread([this, job] {
-    try {
-      const glimbo::stats::ProgressStage stage(&job->progress);
-      job->numbers = glimbo::stats::FitNumbers(glimbo::stats::FitOf(job->input, stage), job->separator);
-    } catch (...) {
-      job->numbers = {};  // given up, or no memory for the sorted copy: no verdict
-    }
-    QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
-  });
+  try {
+    job->thread = std::thread([this, job] {
+      try {
+        const glimbo::stats::ProgressStage stage(&job->progress);
+        job->numbers = glimbo::stats::FitNumbers(glimbo::stats::FitOf(job->input, stage), job->separator);
+      } catch (...) {
+        job->numbers = {};  // given up, or no memory for the sorted copy: no verdict
+      }
+      QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the verdict waits for the next time it is wanted.
+    running_.pop_back();
+    axis = {State::Offered, axis.input, nullptr, false};
+    return;
+  }
   QTimer::singleShot(kComingAfterMs, this, [this, a, job] {
     if (axes_[a].job == job && axes_[a].state == State::Computing) ShowComing(a);
   });
