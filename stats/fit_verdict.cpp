@@ -19,8 +19,8 @@ FitInput FitInputOf(const PanelFields& panel, const SampleStore& store, const Fi
 AxisFit FitOf(const FitInput& input, const ProgressStage& stage) {
   AxisFit fit;
   fit.chi = ChiSquareFit(input.values, *input.law, input.sigma, input.bins);
-  stage.At(1, 2);
-  fit.ks = KolmogorovFit(input.values, *input.law, input.sigma);
+  stage.At(1, 10);
+  fit.ks = KolmogorovFit(input.values, *input.law, input.sigma, stage.Part(0.1, 1));
   stage.Done();
   return fit;
 }

@@ -49,8 +49,8 @@ struct AxisFit {
 };
 
 // Both tests; the Kolmogorov-Smirnov one sorts a copy of the values, which
-// takes seconds for 10^8 of them. A stop asked of `stage` is heard between
-// the two (Stopped is thrown).
+// takes seconds for 10^8 of them and is most of the work. A stop asked of
+// `stage` is heard between the two and during the sort (Stopped is thrown).
 AxisFit FitOf(const FitInput& input, const ProgressStage& stage = ProgressStage());
 
 // The five numbers of a verdict as the fields write them, in this order:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stats/distributions/distribution.h"
+#include "stats/progress.h"
 
 namespace glimbo::stats {
 
@@ -39,7 +40,10 @@ std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distributi
 
 // None where the test is not defined: no values, a value that is not a
 // number, or a sigma that gives the law no values.
-std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma);
+// Sorting the values is most of its work: `stage` hears how far it has come
+// and can stop it (Stopped) within a fraction of a second.
+std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma,
+                                               const ProgressStage& stage = {});
 
 }  // namespace glimbo::stats
 
@@ -65,6 +69,7 @@ struct KolmogorovPlace {
   double empirical;  // F_n there
   double law;        // F(at)
 };
-std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma);
+std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma,
+                                                   const ProgressStage& stage = {});
 
 }  // namespace glimbo::stats

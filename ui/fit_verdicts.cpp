@@ -35,7 +35,8 @@ struct FitVerdicts::Job {
   // The samples it reads, once the store has let them go.
   std::shared_ptr<const glimbo::stats::FloatArray> kept;
   std::array<std::string, glimbo::stats::kFitNumberCount> numbers;
-  // Asked to stop once given up: the sort is skipped if not yet begun.
+  // Asked to stop once given up (a later run, the window closing): the
+  // sort ends within a fraction of a second.
   glimbo::stats::Progress progress;
   std::thread thread;
 };

@@ -31,7 +31,7 @@ public:
   // The U fields, in the order of kFitAxes.
   FitVerdicts(QObject* parent, const std::array<ResultField*, kAxisCount>& fields);
   // Gives up the computations still going on and waits for them: one that
-  // is sorting ends its sort first.
+  // is sorting stops within a fraction of a second.
   ~FitVerdicts() override;
 
   // After a histogram run that succeeded: its axes' verdicts, each computed

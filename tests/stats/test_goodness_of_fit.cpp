@@ -3,13 +3,16 @@
 // F^-1 against each other and against its own transform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "stats/distributions/distributions.h"
 #include "stats/fit_verdict.h"
 #include "stats/goodness_of_fit.h"
 #include "stats/panel_model.h"
+#include "recording_progress.h"
 
 namespace glimbo::stats {
 namespace {
@@ -178,6 +181,32 @@ TEST(GoodnessOfFit, ARunsVerdictJudgesEachAxisOfItsPairs) {
   Progress stopped;
   stopped.RequestStop();
   EXPECT_THROW(FitOf(zInput, ProgressStage(&stopped)), Stopped);
+}
+
+// Values enough to be sorted in several pieces: the order is std::sort's,
+// the reports rise to the end, and a stop asked for half-way through the
+// sort ends it there.
+TEST(GoodnessOfFit, TheSortOfManyValuesIsStdSortsAndHearsAStop) {
+  std::vector<float> many(3'000'000);
+  uint32_t state = 12345;
+  for (float& v : many) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<float>(state >> 8) * 0x1p-24f;
+  }
+  testing::RecordingProgress watched;
+  const auto place = FindKolmogorovPlace(Values(many), kUniform, 2, ProgressStage(&watched));
+  ASSERT_TRUE(place);
+  std::vector<double> sorted(many.begin(), many.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_TRUE(place->sorted == sorted);
+  EXPECT_GT(watched.shares.size(), 2u);
+  EXPECT_TRUE(watched.Rising());
+  EXPECT_EQ(watched.shares.back(), 1.0);
+
+  testing::RecordingProgress stopping(0.5);
+  EXPECT_THROW(FindKolmogorovPlace(Values(many), kUniform, 2, ProgressStage(&stopping)), Stopped);
+  EXPECT_EQ(stopping.heardAfterStop, 0);
+  EXPECT_LT(stopping.shares.back(), 1.0);
 }
 
 }  // namespace
