@@ -18,6 +18,7 @@
 #include "ui/decoration_watcher.h"
 #include "ui/error_box.h"
 #include "ui/fit_verdicts.h"
+#include "ui/frame_busy_cursor.h"
 #include "ui/message_timer.h"
 #include "view/gl_view.h"
 #include "ui/window_decoration.h"
@@ -94,6 +95,7 @@ void TForm1::SetUpView() {
   if (view->HasPixelFormat()) {
     view->setParent(this);
     new DecorationWatcher(*this, *view);
+    new FrameBusyCursor(*view);
     view_ = view;
     viewArea_ = view;
     KeepViewVisibleOnShallowScreen();

@@ -1,6 +1,7 @@
 // "Пересчитать", "Вращать", "Сброс" and the rotation tick. Each frame is
-// drawn whole and then presented, under the wait cursor; a window without a
-// view only computes.
+// drawn and then presented, under the wait cursor; a frame of many points
+// draws in parts after the command returns and presents itself when whole
+// (view/gl_view.h). A window without a view only computes.
 #include "ui/background_run.h"
 #include "ui/busy_cursor.h"
 #include "ui/form1.h"
@@ -42,9 +43,11 @@ void TForm1::Button1Click() {
 }
 
 // One rotation step: the frame shows the orientation the previous tick left,
-// and the turn comes after it.
+// and the turn comes after it. A tick that comes while the last tick's frame
+// is still being drawn is skipped, turn and all: the rotation waits for the
+// frames instead of piling them up.
 void TForm1::Timer1Timer() {
-  if (view_ == nullptr) return;
+  if (view_ == nullptr || view_->FramePending()) return;
   BusyCursor busy;
   view_->RedrawCurrentView();
   view_->TurnOneStep();

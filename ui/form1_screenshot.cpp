@@ -7,6 +7,7 @@
 #include "export/save_picture_dialog.h"
 #include "export/screenshot.h"
 #include "stats/errors.h"
+#include "ui/busy_cursor.h"
 #include "ui/form1.h"
 #include "view/gl_view.h"
 
@@ -17,6 +18,11 @@ void TForm1::SetSavePictureDialog(std::shared_ptr<glimbo::exporting::FileChooser
 }
 
 void TForm1::SpeedButton2Click() {
+  // The picture is of the frame last asked for, whole.
+  if (view_ != nullptr) {
+    BusyCursor busy;
+    view_->FinishFrame();
+  }
   if (SavePictureDialog1 == nullptr)
     SavePictureDialog1 = std::make_shared<glimbo::exporting::SavePictureDialog>();
   const auto vectorPicture = [this](glimbo::exporting::PictureType type) {

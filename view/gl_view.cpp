@@ -15,6 +15,9 @@ GlView::GlView(const glimbo::stats::SampleStore& store, const ErrorBox& showErro
   // the frame buffer before a paint.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   DC = this;
+  nextPart_.setSingleShot(true);
+  nextPart_.setInterval(0);
+  connect(&nextPart_, &QTimer::timeout, this, &GlView::ContinueFrame);
   hasPixelFormat_ = InitPixelFormat(*this, showError);
   if (!hasPixelFormat_) {
     // The window opens and works as usual, only without a view: Qt clears
@@ -39,6 +42,12 @@ bool GlView::MakeCurrentInViewport() {
 
 void GlView::RestoreViewport() {
   glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+}
+
+TargetBuffer GlView::Target() const {
+  // The widget's frame buffer, as Qt makes it for the widget.
+  return {defaultFramebufferObject(), size() * devicePixelRatio(), format().samples() > 0 ? format().samples() : 0,
+          textureFormat()};
 }
 
 void GlView::SetOuterSizeSource(std::function<QSize()> outerSize) {
@@ -102,9 +111,11 @@ void GlView::CompleteStartUpViewport(int outerWidth, int outerHeight) {
 // No orientation is saved, so the stack stays as creation left it.
 void GlView::TakeFirstFrame() {
   if (onlyFirstFrame_) {
+    wholeFramesOnly_ = true;
     BeginUnlitFrame();
     RedrawCurrentView();
     EndUnlitFrame();
+    wholeFramesOnly_ = false;
     onlyFirstFrame_ = true;
   } else {
     RedrawCurrentView();
@@ -124,11 +135,68 @@ void GlView::FormResize(int outerWidth, int outerHeight) {
 
 void GlView::DrawScatter() {
   onlyFirstFrame_ = false;
-  if (MakeCurrentInViewport()) glimbo::view::DrawScatter(store_, &points_);
+  AbandonFrame();
+  if (!MakeCurrentInViewport()) return;
+  const uint32_t points = glimbo::stats::ScatterPointCount(store_);
+  if (wholeFramesOnly_ || points <= pointsPerPart_ || !frame_.Begin(store_, points_, points, Target(), viewport_)) {
+    glimbo::view::DrawScatter(store_, &points_);
+    return;
+  }
+  emit DrawingInParts(true);
+  DrawPart(pointsPerPart_);
+}
+
+void GlView::DrawPart(uint32_t points) {
+  if (frame_.DrawPart(store_, points, viewport_)) {
+    frame_.CopyIntoTarget();
+    update();
+    emit DrawingInParts(false);
+  } else if (!frame_.Pending()) {
+    emit DrawingInParts(false);
+  } else if (!partsHeld_) {
+    nextPart_.start();
+  }
+}
+
+void GlView::ContinueFrame() {
+  if (!frame_.Pending() || partsHeld_) return;
+  if (!MakeCurrentInViewport()) {
+    AbandonFrame();
+    return;
+  }
+  DrawPart(pointsPerPart_);
+}
+
+void GlView::FinishFrame() {
+  if (!frame_.Pending()) return;
+  if (!MakeCurrentInViewport()) {
+    AbandonFrame();
+    return;
+  }
+  DrawPart(UINT32_MAX);
+}
+
+// What the abandoned frame had drawn stays in its own buffer, never shown.
+void GlView::AbandonFrame() {
+  nextPart_.stop();
+  if (!frame_.Pending()) return;
+  frame_.Abandon();
+  emit DrawingInParts(false);
+}
+
+void GlView::HoldParts(bool held) {
+  partsHeld_ = held;
+  if (!held && frame_.Pending()) nextPart_.start();
+}
+
+void GlView::ForgetPoints() {
+  AbandonFrame();
+  points_.Forget();
 }
 
 void GlView::DrawHistogram() {
   onlyFirstFrame_ = false;
+  AbandonFrame();
   if (MakeCurrentInViewport()) glimbo::view::DrawHistogram(store_);
 }
 
@@ -142,10 +210,12 @@ void GlView::RedrawCurrentView() {
 // The widget shows its frame buffer at its next paint; paintGL draws
 // nothing, so what the handlers drew is what appears.
 void GlView::Present() {
-  if (Bound()) update();
+  if (Bound() && !frame_.Pending()) update();
 }
 
 bool GlView::RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason) {
+  // The orientation on record is the one of the frame being drawn.
+  FinishFrame();
   if (!MakeCurrentInViewport()) {
     reason = "the view has no OpenGL context";
     return false;
@@ -154,8 +224,11 @@ bool GlView::RecordVectorFrame(VectorFormat format, std::string& bytes, std::str
   const bool done = glimbo::view::RecordVectorFrame(store_, static_cast<int>(std::lround(width() * ratio)),
                                                     static_cast<int>(std::lround(height() * ratio)), format,
                                                     bytes, reason);
-  // Recording drew into the frame buffer: the frame on show comes back.
+  // Recording drew into the frame buffer: the frame on show comes back,
+  // at once, since the buffer on show holds no whole frame until then.
+  wholeFramesOnly_ = true;
   TakeFirstFrame();
+  wholeFramesOnly_ = false;
   return done;
 }
 
@@ -174,8 +247,12 @@ int GlView::ModelViewStackDepth() {
 // The widget owns its surface and its context and destroys the context with
 // itself: the view makes no context current and stops using both.
 void GlView::FormClose() {
+  AbandonFrame();
   if (RC != nullptr) {
-    if (MakeCurrent()) points_.Release();
+    if (MakeCurrent()) {
+      points_.Release();
+      frame_.Release();
+    }
     DC->doneCurrent();
     RC = nullptr;
     creationPending_ = false;

@@ -3,13 +3,21 @@
 // for the window's whole life and draws only when a handler asks: at
 // creation, on a resize, and through the commands below. Paint requests
 // show the last frame and draw nothing.
+//
+// A point cloud of more points than one part (kPointsPerPart) is drawn a
+// part at a time, the window's events handled between the parts, and shown
+// only when whole (view/frame_in_parts.h). The next frame asked for gives
+// up the one still being drawn.
 #pragma once
 
 #include <QOpenGLWidget>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "stats/sample_store.h"
+#include "view/frame_in_parts.h"
 #include "view/pixel_format.h"
 #include "view/point_buffer.h"
 #include "view/surface_platform.h"
@@ -17,6 +25,10 @@
 #include "view/viewing.h"
 
 namespace glimbo::view {
+
+// The points one part of a frame draws between two turns of the event
+// loop: about 60 ms of Mesa's software rasteriser, and nothing on a GPU.
+inline constexpr uint32_t kPointsPerPart = 1u << 18;
 
 class GlView : public QOpenGLWidget {
   Q_OBJECT
@@ -34,19 +46,26 @@ public:
   // and a window must not take it: see view/gl_probe.h.
   bool HasPixelFormat() const { return hasPixelFormat_; }
 
-  // Each clears and draws a whole frame without presenting it.
+  // Each clears and draws a whole frame without presenting it; a cloud of
+  // more than one part's points begins a frame in parts, which presents
+  // itself when whole.
   void DrawScatter();
   void DrawHistogram();
   // The bar chart when the store's HistogramView is set, else the point cloud.
   void RedrawCurrentView();
-  // Shows the last drawn frame in the window.
+  // Shows the last drawn frame in the window; a frame in parts shows when
+  // it is whole.
   void Present();
+  // A frame is being drawn in parts.
+  bool FramePending() const { return frame_.Pending(); }
+  // Draws the rest of the frame in parts at once and presents it.
+  void FinishFrame();
   // The frame on show as a vector file (view/vector_frame.h), drawn again
   // afterwards; false with the reason when there is no view or it fails.
   bool RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason);
   // The store's points changed: the next frame of the cloud takes them to
   // GL anew.
-  void ForgetPoints() { points_.Forget(); }
+  void ForgetPoints();
 
   // One rotation step of the current orientation.
   void TurnOneStep();
@@ -77,6 +96,15 @@ public:
   // The outer size the viewport was last made from.
   QSize ViewedOuterSize() const { return viewedOuter_; }
 
+  // For tests: the points of one part, and parts held back (a frame in
+  // parts then stays pending after its first part until let go).
+  void SetPointsPerPart(uint32_t points) { pointsPerPart_ = points == 0 ? 1 : points; }
+  void HoldParts(bool held);
+
+signals:
+  // A frame in parts began (true), or was presented or given up (false).
+  void DrawingInParts(bool drawing);
+
 protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;
@@ -91,6 +119,12 @@ private:
   bool MakeCurrentInViewport();
   void RestoreViewport();
   QSize OuterSize() const;
+  TargetBuffer Target() const;
+  // The next part of the frame in parts, with the context current; the
+  // whole frame is presented.
+  void DrawPart(uint32_t points);
+  void ContinueFrame();
+  void AbandonFrame();
 
   const glimbo::stats::SampleStore& store_;
   // The surface: this widget, while the view uses it.
@@ -110,6 +144,14 @@ private:
   bool onlyFirstFrame_ = false;
   // The cloud's points on the GL side, in the view's context.
   PointBuffer points_;
+  FrameInParts frame_;
+  uint32_t pointsPerPart_ = kPointsPerPart;
+  // Frames drawn at once, whatever their size: the unlit first frame, whose
+  // state holds only while it is drawn, and the redraw after a recording.
+  bool wholeFramesOnly_ = false;
+  bool partsHeld_ = false;
+  // Runs the next part once the waiting events are handled.
+  QTimer nextPart_;
 };
 
 }  // namespace glimbo::view

@@ -1,8 +1,9 @@
 // The point cloud's points as the scene places them, kept on the GL side in
 // a buffer object for all the frames of one computation: a frame then draws
 // every point with a fixed handful of GL calls, and a GPU draws them from its
-// own memory. The buffer is filled at the first frame after the points
-// change, in slices through a small staging array.
+// own memory. The buffer is filled as the first frame after the points
+// change draws them, in slices through a small staging array, so that a
+// frame drawn a part at a time fills it a part at a time too.
 #pragma once
 
 #include <cstdint>
@@ -15,21 +16,32 @@ class PointBuffer {
 public:
   // The store's points changed (a new computation): the next frame fills
   // the buffer again.
-  void Forget() { filled_ = false; }
+  void Forget() {
+    sized_ = false;
+    filled_ = 0;
+  }
 
-  // Draws the store's first `points` points from the buffer, with the
-  // context current; false, with nothing drawn, where the context has no
-  // buffer objects or no memory for this one.
-  bool Draw(const glimbo::stats::SampleStore& store, uint32_t points);
+  // Readies the buffer for the store's first `points` points, with the
+  // context current; false where the context has no buffer objects or no
+  // memory for this one: the points are then to be drawn another way.
+  bool Prepare(const glimbo::stats::SampleStore& store, uint32_t points);
+
+  // Draws the points first .. first + count - 1 from the buffer, filling it
+  // as far as they reach; only after a Prepare that succeeded, and within
+  // its points.
+  void DrawRange(const glimbo::stats::SampleStore& store, uint32_t first, uint32_t count);
 
   // Gives the buffer object back, with its context current.
   void Release();
 
 private:
-  bool Fill(const glimbo::stats::SampleStore& store, uint32_t points);
+  void FillUpTo(const glimbo::stats::SampleStore& store, uint32_t end);
 
   unsigned buffer_ = 0;
-  bool filled_ = false;
+  // The buffer has room for points_ points of the samples at source_.
+  bool sized_ = false;
+  // The points before this one hold their places.
+  uint32_t filled_ = 0;
   uint32_t points_ = 0;
   // The samples the buffer was filled from: other storage means other
   // points even where no one said so.

@@ -108,27 +108,46 @@ void PlacePoints(const glimbo::stats::SampleStore& store, uint32_t first, uint32
   for (std::size_t i = 0; i < 3 * std::size_t{count}; ++i) placed[i] = Place(samples[i]);
 }
 
-void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawAxes();
+void SetPointLook() {
   glColor3f(0.8f, 0.9f, 0.6f);
   PointSize(1);
-  // Only whole triples that the store really holds: after a failed
-  // computation DrawCount may promise more.
-  const uint32_t points = glimbo::stats::ScatterPointCount(store);
-  if (points == 0) return;
-  if (buffer != nullptr && buffer->Draw(store, points)) return;
+}
+
+void BeginScatter() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawAxes();
+  SetPointLook();
+}
+
+void DrawScatterPoints(const glimbo::stats::SampleStore& store, PointBuffer* prepared, uint32_t first,
+                       uint32_t count) {
+  if (count == 0) return;
+  if (prepared != nullptr) {
+    prepared->DrawRange(store, first, count);
+    return;
+  }
   // Without a buffer object: the placed points from a client array, a
   // slice at a time.
   std::vector<float> placed;
   glEnableClientState(GL_VERTEX_ARRAY);
-  for (uint32_t first = 0; first < points; first += kPointSlice) {
-    const uint32_t count = points - first < kPointSlice ? points - first : kPointSlice;
-    PlacePoints(store, first, count, placed);
+  const uint32_t end = first + count;
+  for (uint32_t from = first; from < end; from += kPointSlice) {
+    const uint32_t slice = end - from < kPointSlice ? end - from : kPointSlice;
+    PlacePoints(store, from, slice, placed);
     glVertexPointer(3, GL_FLOAT, 0, placed.data());
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(slice));
   }
   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer) {
+  BeginScatter();
+  // Only whole triples that the store really holds: after a failed
+  // computation DrawCount may promise more.
+  const uint32_t points = glimbo::stats::ScatterPointCount(store);
+  if (points == 0) return;
+  const bool prepared = buffer != nullptr && buffer->Prepare(store, points);
+  DrawScatterPoints(store, prepared ? buffer : nullptr, 0, points);
 }
 
 namespace {

@@ -44,6 +44,16 @@ void PlacePoints(const glimbo::stats::SampleStore& store, uint32_t first, uint32
 // same, drawn in the same order.
 void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer = nullptr);
 
+// DrawScatter in parts, for a frame drawn between events: the start clears,
+// draws the axes and sets the points' look; then each part draws the next
+// points, in order, from the buffer when it was prepared for the frame
+// (PointBuffer::Prepare), else from a client array. The parts together draw
+// DrawScatter's pixels. A part after other GL work sets the look again first.
+void BeginScatter();
+void SetPointLook();
+void DrawScatterPoints(const glimbo::stats::SampleStore& store, PointBuffer* prepared, uint32_t first,
+                       uint32_t count);
+
 // Clears the frame and draws the axes, a filled bar per pair of empirical
 // bins of X and Z and a wire bar per pair of theoretical bins.
 void DrawHistogram(const glimbo::stats::SampleStore& store);

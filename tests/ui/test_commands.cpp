@@ -6,6 +6,7 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QProcess>
 #include <QStandardPaths>
@@ -240,6 +241,16 @@ private slots:
            QMoveEvent move(form.pos(), form.pos());
            QApplication::sendEvent(&form, &move);
          }},
+        // A frame in parts draws on after the reset's handler has returned.
+        {"frame in parts",
+         [&form] {
+           form.Edit3->setText(QStringLiteral("20000"));
+           form.BitBtn2->click();
+           form.View()->SetPointsPerPart(1000);
+           FrameCursors::Forget();
+           form.Button1->click();
+           QTest::qWaitFor([&form] { return !form.View()->FramePending(); }, 60000);
+         }},
     };
     FrameCursors::Watch();
     for (const auto& [name, draw] : frames) {
@@ -249,6 +260,53 @@ private slots:
       QVERIFY2(FrameCursors::stepsWithoutWait == 0, name);
       QVERIFY2(QApplication::overrideCursor() == nullptr, name);
     }
+  }
+
+  // A tick that comes while the frame of the tick before is still being
+  // drawn is skipped, turn and all, not kept for later: once the frame is
+  // whole, the next tick draws the orientation that one turn left.
+  void tickDuringAFrameInPartsIsSkipped() {
+    form_->Edit3->setText(QStringLiteral("20000"));
+    form_->BitBtn2->click();
+    glimbo::view::GlView& view = *form_->View();
+    // The reference: two ticks, each frame drawn at once.
+    form_->Timer1Timer();
+    form_->Timer1Timer();
+    const QImage twoTicks = Shot();
+    form_->Button1->click();
+
+    QSignalSpy frames(&view, &glimbo::view::GlView::DrawingInParts);
+    view.SetPointsPerPart(1000);
+    view.HoldParts(true);
+    form_->Timer1Timer();
+    QVERIFY(view.FramePending());
+    for (int skipped = 0; skipped < 3; ++skipped) form_->Timer1Timer();
+    view.HoldParts(false);
+    QTRY_VERIFY(!view.FramePending());
+    QTest::qWait(100);
+    QCOMPARE(frames.count(), 2);  // one frame begun and ended
+    form_->Timer1Timer();
+    QTRY_VERIFY(!view.FramePending());
+    QCOMPARE(frames.count(), 4);
+    QCOMPARE(Shot(), twoTicks);
+  }
+
+  // Closing the window while a frame is drawn in parts ends the frame and
+  // its wait cursor.
+  void closingDuringAFrameInParts() {
+    form_->Edit3->setText(QStringLiteral("20000"));
+    form_->BitBtn2->click();
+    form_->View()->SetPointsPerPart(1000);
+    form_->View()->HoldParts(true);
+    form_->Button1->click();
+    QVERIFY(form_->View()->FramePending());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    form_->close();
+    QVERIFY(!form_->View()->FramePending());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    form_->View()->HoldParts(false);
+    QTest::qWait(50);
+    QVERIFY(!form_->View()->FramePending());
   }
 
   // Input that arrives while a rotation frame is drawn is handled before the

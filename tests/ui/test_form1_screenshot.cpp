@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +82,32 @@ private slots:
 
   // A name ending in ".pdf" gets the view's frame as a PDF, which poppler
   // draws back into the view's picture; the view shows its frame again.
+  // A frame still being drawn in parts at the click is finished first: the
+  // picture holds the frame last asked for, whole, as the window then shows.
+  void frameInPartsIsFinishedForThePicture() {
+    form_->Edit3->setText(QStringLiteral("20000"));
+    QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+    const QImage start = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    form_->Timer1Timer();  // the frame as it is, then the turn
+    form_->View()->SetPointsPerPart(1000);
+    form_->View()->HoldParts(true);
+    form_->Timer1Timer();  // the turned frame, held after its first part
+    QVERIFY(form_->View()->FramePending());
+    QImage shownWhileAsked;
+    chooser_->whenAsked = [&] { shownWhileAsked = form_->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    chooser_->answer = folder_.filePath("parts");
+
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+
+    QVERIFY(!form_->View()->FramePending());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    const QImage saved = QImage(folder_.filePath("parts.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(saved.copy(form_->rect()) != start);
+    QCOMPARE(saved.copy(form_->rect()), shownWhileAsked);
+    QTest::qWait(30);
+    QCOMPARE(form_->grab().toImage().convertToFormat(QImage::Format_RGB32), shownWhileAsked);
+  }
+
   void pdfNameGetsTheViewAsVectors() {
     QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);  // the point cloud
     const QImage before = form_->View()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);

@@ -170,6 +170,7 @@ private slots:
   void progressWindowStopsTheRunAndTheWindowStaysAsItWas_data();
   void progressWindowStopsTheRunAndTheWindowStaysAsItWas();
   void windowRepaintsWhileTheRunGoesOn();
+  void windowRepaintsWhileAFrameIsDrawnInParts();
   void closingTheWindowStopsTheRun();
   void aRunWhoseThreadCannotStartLeavesTheWindowWorking();
   void finishedRunLeavesWhatTheComputationLeaves_data();
@@ -278,6 +279,39 @@ void RecalculationTest::windowRepaintsWhileTheRunGoesOn() {
   QVERIFY(covered);
   QVERIFY2(repainted, qPrintable(QStringLiteral("the uncovered window was not repainted during the run: %1")
                                      .arg(QDebug::toString(differing))));
+}
+
+// The same while a frame is still being drawn in parts: the uncovered window
+// shows the last whole frame, and the new frame once it is whole.
+void RecalculationTest::windowRepaintsWhileAFrameIsDrawnInParts() {
+  if (!OnX11()) QSKIP("reads the X server's pixels");
+  form_->Edit3->setText(QStringLiteral("20000"));
+  form_->BitBtn2->click();
+  form_->Timer1Timer();
+  const QImage before = SettledOnScreen(*form_);
+  glimbo::view::GlView& view = *form_->View();
+  view.SetPointsPerPart(1000);
+  view.HoldParts(true);
+  form_->Timer1Timer();  // the turned frame, held after its first part
+  QVERIFY(view.FramePending());
+
+  QWidget cover(nullptr, Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
+  cover.setAutoFillBackground(true);
+  QPalette magenta = cover.palette();
+  magenta.setColor(QPalette::Window, Qt::magenta);
+  cover.setPalette(magenta);
+  cover.setGeometry(form_->geometry());
+  cover.show();
+  const std::vector<QRect> panel = {InDevicePixels(form_->Panel1->geometry(), form_->devicePixelRatioF())};
+  QVERIFY(QTest::qWaitFor([&] { return !SameOutside(OnScreen(*form_), before, panel); }, 10000));
+  cover.hide();
+  const bool repainted = QTest::qWaitFor([&] { return SameOutside(OnScreen(*form_), before, panel); }, 10000);
+  QVERIFY2(repainted, qPrintable(QStringLiteral("the uncovered window was not repainted during the frame: %1")
+                                     .arg(QDebug::toString(DifferingOutside(OnScreen(*form_), before, panel)))));
+  QVERIFY(view.FramePending());
+  view.HoldParts(false);
+  QVERIFY(QTest::qWaitFor([&] { return !view.FramePending(); }, 60000));
+  QVERIFY(!SameOutside(SettledOnScreen(*form_), before, panel));
 }
 
 // Closing the main window during a run stops the run; the click returns

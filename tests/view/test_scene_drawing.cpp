@@ -1,8 +1,10 @@
 // The frames of the point cloud and the bar chart, read back from the
 // pixels of the window.
+#include <QSignalSpy>
 #include <QTest>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -76,6 +78,36 @@ void DrawCloudInSlices(ViewHost& host) {
   glimbo::view::DrawScatter(host.store);
 }
 
+// The same from the client array in uneven parts, as a frame in parts draws
+// where there are no buffer objects.
+void DrawCloudInClientParts(ViewHost& host) {
+  host.view->makeCurrent();
+  const glimbo::view::Viewport v = host.view->CurrentViewport();
+  glViewport(v.x, v.y, v.width, v.height);
+  glimbo::view::BeginScatter();
+  const uint32_t points = glimbo::stats::ScatterPointCount(host.store);
+  for (uint32_t first = 0, part = 777; first < points; first += part, part *= 3) {
+    glimbo::view::SetPointLook();
+    glimbo::view::DrawScatterPoints(host.store, nullptr, first, std::min(part, points - first));
+  }
+}
+
+void FillCloud(glimbo::stats::SampleStore& store, uint32_t points) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
+  store.Samples.Resize(static_cast<int32_t>(3 * points + 1));
+  for (uint32_t i = 0; i < 3 * points; ++i) store.Samples[i] = unit(random);
+  store.DrawCount = 3 * points;
+}
+
+// A frame asked for and presented, once it is whole.
+QImage WholeFrame(ViewHost& host) {
+  host.view->RedrawCurrentView();
+  host.view->Present();
+  if (!QTest::qWaitFor([&host] { return !host.view->FramePending(); }, 60000)) return {};
+  return host.Shot();
+}
+
 class SceneDrawingTest : public QObject {
   Q_OBJECT
 private slots:
@@ -85,12 +117,8 @@ private slots:
   void arraysDrawThePixelsOfPointByPoint() {
     LitHost host;
     QVERIFY(host.ok);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> unit(-0.1f, 1.1f);
     for (const uint32_t points : {2 * glimbo::view::kPointSlice + 1001, 5000u}) {
-      host.store.Samples.Resize(static_cast<int32_t>(3 * points + 1));
-      for (uint32_t i = 0; i < 3 * points; ++i) host.store.Samples[i] = unit(random);
-      host.store.DrawCount = 3 * points;
+      FillCloud(host.store, points);
       host.view->ForgetPoints();
       const QImage fromBuffer = LitFrame(host);
       host.view->TurnOneStep();
@@ -105,7 +133,88 @@ private slots:
       QVERIFY(turned != fromBuffer);
       QCOMPARE(turned, turnedReference);
       QCOMPARE(turnedSlices, turnedReference);
+      DrawCloudInClientParts(host);
+      host.view->Present();
+      QCOMPARE(host.Shot(), turnedReference);
+      // In parts, and filling the buffer part by part, the view draws the
+      // same pixels.
+      host.view->ForgetPoints();
+      host.view->SetPointsPerPart(points / 7);
+      QCOMPARE(WholeFrame(host), turnedReference);
+      host.view->SetPointsPerPart(glimbo::view::kPointsPerPart);
     }
+  }
+
+  // A frame in parts shows only when whole: until then the window shows the
+  // frame before, however the orientation turns meanwhile; the frame shows
+  // the orientation it began in. A frame asked for meanwhile replaces it.
+  void frameInPartsShowsOnlyWhole() {
+    LitHost host;
+    QVERIFY(host.ok);
+    FillCloud(host.store, 30000);
+    host.view->TurnOneStep();
+    const QImage turned = WholeFrame(host);
+    host.view->ResetOrientation();
+    const QImage start = WholeFrame(host);
+    QVERIFY(turned != start);
+
+    QSignalSpy drawing(host.view, &glimbo::view::GlView::DrawingInParts);
+    host.view->SetPointsPerPart(1000);
+    host.view->HoldParts(true);
+    host.view->TurnOneStep();
+    host.view->RedrawCurrentView();
+    host.view->Present();
+    QVERIFY(host.view->FramePending());
+    host.view->TurnOneStep();
+    host.view->update();
+    QCOMPARE(host.Shot(), start);
+    host.view->HoldParts(false);
+    QTRY_VERIFY(!host.view->FramePending());
+    QCOMPARE(host.Shot(), turned);
+    QCOMPARE(drawing.count(), 2);
+    QCOMPARE(drawing.at(0).at(0).toBool(), true);
+    QCOMPARE(drawing.at(1).at(0).toBool(), false);
+
+    // Given up for the next frame asked for, which is the one shown.
+    host.view->HoldParts(true);
+    host.view->RedrawCurrentView();
+    QVERIFY(host.view->FramePending());
+    host.view->ResetOrientation();
+    host.view->HoldParts(false);
+    QCOMPARE(WholeFrame(host), start);
+    QCOMPARE(host.view->ModelViewStackDepth(), 2);
+  }
+
+  // A frame in parts whose points are gone or fewer is given up, reading
+  // nothing past the store; so is one when the view closes.
+  void frameInPartsEndsWithItsPoints_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("points forgotten") << 0;
+    QTest::newRow("store shrunk unannounced") << 1;
+    QTest::newRow("samples released unannounced") << 2;
+    QTest::newRow("view closed") << 3;
+  }
+  void frameInPartsEndsWithItsPoints() {
+    QFETCH(int, change);
+    LitHost host;
+    QVERIFY(host.ok);
+    FillCloud(host.store, 30000);
+    const QImage start = WholeFrame(host);
+    host.view->SetPointsPerPart(1000);
+    host.view->HoldParts(true);
+    host.view->TurnOneStep();
+    host.view->RedrawCurrentView();
+    QVERIFY(host.view->FramePending());
+    QSignalSpy drawing(host.view, &glimbo::view::GlView::DrawingInParts);
+    if (change == 0) host.view->ForgetPoints();
+    if (change == 1) host.store.Samples.Resize(3 * 2000 + 1);
+    if (change == 2) host.store.Samples.Release();
+    if (change == 3) host.view->FormClose();
+    host.view->HoldParts(false);
+    QTRY_VERIFY(!host.view->FramePending());
+    QCOMPARE(drawing.count(), 1);
+    QCOMPARE(drawing.at(0).at(0).toBool(), false);
+    QCOMPARE(host.Shot(), start);
   }
 
   // Place and light of one point: (0.25, 0.75, 0.5) is at (-25, 25, 0).
