@@ -9,12 +9,16 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "stats/sample_store.h"
+#include "view/frame_in_parts.h"
+#include "view/gl_view.h"
 #include "view/point_buffer.h"
 #include "view/scene_drawing.h"
 #include "view/viewing.h"
@@ -28,6 +32,7 @@ struct OffscreenView {
   QOffscreenSurface surface;
   QOpenGLContext context;
   std::unique_ptr<QOpenGLFramebufferObject> frame;
+  glimbo::view::Viewport viewport;
 
   bool Open() {
     QSurfaceFormat format;
@@ -41,7 +46,7 @@ struct OffscreenView {
         QSize(kOuterWidth, kOuterHeight), QOpenGLFramebufferObject::CombinedDepthStencil);
     frame->bind();
     glimbo::view::SetClearColour();
-    glimbo::view::SetViewing(kOuterWidth, kOuterHeight);
+    viewport = glimbo::view::SetViewing(kOuterWidth, kOuterHeight);
     glimbo::view::SwitchOnLighting();
     return true;
   }
@@ -92,7 +97,57 @@ void BM_DrawScatterFromBuffer(benchmark::State& state) {
   buffer.Release();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DrawScatterFromBuffer)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScatterFromBuffer)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+OffscreenView* gView = nullptr;
+
+// The frame in parts of the window's view: each part of kPointsPerPart
+// points is what the window's thread does between two turns of its event
+// loop; the parts go to a frame buffer of their own, copied into the
+// target when whole. Beside BM_DrawScatterFromBuffer at the same counts
+// (same pixels, checked first); longest_part_ms is the longest a part held
+// the calling thread.
+void BM_DrawScatterInParts(benchmark::State& state) {
+  glimbo::stats::SampleStore store;
+  const auto points = static_cast<uint32_t>(state.range(0));
+  FillCloud(store, points);
+  glimbo::view::PointBuffer buffer;
+  glimbo::view::FrameInParts frame;
+  const glimbo::view::TargetBuffer target{gView->frame->handle(), gView->frame->size(), 0, 0};
+  double longestPart = 0;
+  const auto drawInParts = [&] {
+    if (!frame.Begin(store, buffer, points, target, gView->viewport)) return false;
+    for (bool whole = false; !whole;) {
+      const auto start = std::chrono::steady_clock::now();
+      whole = frame.DrawPart(store, glimbo::view::kPointsPerPart, gView->viewport);
+      const std::chrono::duration<double, std::milli> part = std::chrono::steady_clock::now() - start;
+      longestPart = std::max(longestPart, part.count());
+    }
+    frame.CopyIntoTarget();
+    return true;
+  };
+  glimbo::view::DrawScatter(store, &buffer);
+  const QImage whole = gView->frame->toImage();
+  if (!drawInParts()) {
+    state.SkipWithError("no frame buffer of its own");
+    return;
+  }
+  if (gView->frame->toImage() != whole) {
+    state.SkipWithError("the frame in parts has other pixels");
+    return;
+  }
+  longestPart = 0;
+  for (auto _ : state) {
+    drawInParts();
+    glimbo::view::TurnOneStep();
+    glFinish();
+  }
+  frame.Release();
+  buffer.Release();
+  state.counters["longest_part_ms"] = longestPart;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawScatterInParts)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 // The floor beside it: a bare GL 1.1 program's frame, the same placed points
 // drawn from one client vertex array, with only the clear around them.
@@ -134,6 +189,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OffscreenView view;
   if (!view.Open()) return 1;
+  gView = &view;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // The wait cursor for the length of work that keeps the window from
 // answering: a recalculation, which can take seconds with many points, and
-// each frame of the view, which takes as long with as many points to draw.
+// each frame of the view, which takes as long with as many points to draw
+// (a frame drawn in parts keeps it until whole: ui/frame_busy_cursor.h).
 // The cursor goes back when the work ends, also when it fails.
 #pragma once
 

@@ -113,11 +113,12 @@ class SceneDrawingTest : public QObject {
 private slots:
   // The view's cloud from its buffer object and the cloud from client
   // arrays in slices are, pixel for pixel, the cloud drawn point by point:
-  // after a computation, and again after the next one with fewer points.
+  // after a computation, and again after the next one with fewer points,
+  // and drawn in parts with more than one part's points.
   void arraysDrawThePixelsOfPointByPoint() {
     LitHost host;
     QVERIFY(host.ok);
-    for (const uint32_t points : {2 * glimbo::view::kPointSlice + 1001, 5000u}) {
+    for (const uint32_t points : {2 * glimbo::view::kPointSlice + 1001, 5000u, glimbo::view::kPointsPerPart + 1001}) {
       FillCloud(host.store, points);
       host.view->ForgetPoints();
       const QImage fromBuffer = LitFrame(host);
@@ -183,6 +184,29 @@ private slots:
     host.view->HoldParts(false);
     QCOMPARE(WholeFrame(host), start);
     QCOMPARE(host.view->ModelViewStackDepth(), 2);
+  }
+
+  // A resize while a frame is drawn in parts draws the frame anew at the
+  // new size, as a frame drawn at once at that size.
+  void resizeDuringAFrameInPartsDrawsItAnew() {
+    LitHost host;
+    QVERIFY(host.ok);
+    FillCloud(host.store, 30000);
+    WholeFrame(host);
+    host.view->SetPointsPerPart(1000);
+    host.view->HoldParts(true);
+    host.view->TurnOneStep();
+    host.view->RedrawCurrentView();
+    QVERIFY(host.view->FramePending());
+    host.resize(host.size() + QSize(40, 30));
+    QTRY_COMPARE(host.view->ViewedOuterSize(), host.OuterSize());
+    QVERIFY(host.view->FramePending());
+    host.view->HoldParts(false);
+    QTRY_VERIFY(!host.view->FramePending());
+    const QImage inParts = host.Shot();
+    host.view->SetPointsPerPart(glimbo::view::kPointsPerPart);
+    QCOMPARE(WholeFrame(host), inParts);
+    QCOMPARE(inParts.size(), host.size() * host.devicePixelRatio());
   }
 
   // A frame in parts whose points are gone or fewer is given up, reading
