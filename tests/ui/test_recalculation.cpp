@@ -311,7 +311,14 @@ void RecalculationTest::windowRepaintsWhileAFrameIsDrawnInParts() {
   QVERIFY(view.FramePending());
   view.HoldParts(false);
   QVERIFY(QTest::qWaitFor([&] { return !view.FramePending(); }, 60000));
-  QVERIFY(!SameOutside(SettledOnScreen(*form_), before, panel));
+  const QImage inParts = SettledOnScreen(*form_);
+  QVERIFY(!SameOutside(inParts, before, panel));
+  // The same frame drawn at once, at whatever scale the screen has.
+  view.SetPointsPerPart(glimbo::view::kPointsPerPart);
+  form_->Button1->click();
+  form_->Timer1Timer();
+  form_->Timer1Timer();
+  QVERIFY(SameOutside(SettledOnScreen(*form_), inParts, panel));
 }
 
 // Closing the main window during a run stops the run; the click returns
