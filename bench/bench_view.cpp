@@ -116,7 +116,7 @@ void BM_DrawScatterInParts(benchmark::State& state) {
   const glimbo::view::TargetBuffer target{gView->frame->handle(), gView->frame->size(), 0, 0};
   double longestPart = 0;
   const auto drawInParts = [&] {
-    if (!frame.Begin(store, buffer, points, target, gView->viewport)) return false;
+    if (!frame.BeginCloud(store, buffer, target, gView->viewport)) return false;
     for (bool whole = false; !whole;) {
       const auto start = std::chrono::steady_clock::now();
       whole = frame.DrawPart(store, glimbo::view::kPointsPerPart, gView->viewport);
@@ -181,7 +181,50 @@ void BM_DrawHistogram(benchmark::State& state) {
   }
   state.counters["bars"] = 2.0 * state.range(0) * state.range(0);
 }
-BENCHMARK(BM_DrawHistogram)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHistogram)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The bar chart in parts of whole rows of about kBarsPerPart bars, beside
+// BM_DrawHistogram (same pixels, checked first).
+void BM_DrawHistogramInParts(benchmark::State& state) {
+  glimbo::stats::SampleStore store;
+  const auto bins = static_cast<uint64_t>(state.range(0));
+  FillBins(store, static_cast<int>(bins));
+  glimbo::view::FrameInParts frame;
+  const glimbo::view::TargetBuffer target{gView->frame->handle(), gView->frame->size(), 0, 0};
+  const uint64_t rows = std::max<uint64_t>(1, glimbo::view::kBarsPerPart / bins);
+  double longestPart = 0;
+  const auto drawInParts = [&] {
+    if (!frame.BeginBars(store, target, gView->viewport)) return false;
+    for (bool whole = false; !whole;) {
+      const auto start = std::chrono::steady_clock::now();
+      whole = frame.DrawPart(store, rows, gView->viewport);
+      const std::chrono::duration<double, std::milli> part = std::chrono::steady_clock::now() - start;
+      longestPart = std::max(longestPart, part.count());
+    }
+    frame.CopyIntoTarget();
+    return true;
+  };
+  glimbo::view::DrawHistogram(store);
+  const QImage whole = gView->frame->toImage();
+  if (!drawInParts()) {
+    state.SkipWithError("no frame buffer of its own");
+    return;
+  }
+  if (gView->frame->toImage() != whole) {
+    state.SkipWithError("the frame in parts has other pixels");
+    return;
+  }
+  longestPart = 0;
+  for (auto _ : state) {
+    drawInParts();
+    glimbo::view::TurnOneStep();
+    glFinish();
+  }
+  frame.Release();
+  state.counters["longest_part_ms"] = longestPart;
+  state.counters["bars"] = 2.0 * state.range(0) * state.range(0);
+}
+BENCHMARK(BM_DrawHistogramInParts)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,14 +13,13 @@ namespace glimbo::view {
 FrameInParts::FrameInParts() = default;
 FrameInParts::~FrameInParts() = default;
 
-bool FrameInParts::Begin(const glimbo::stats::SampleStore& store, PointBuffer& buffer, uint32_t points,
-                         const TargetBuffer& target, const Viewport& viewport) {
+bool FrameInParts::Start(const TargetBuffer& target, const Viewport& viewport, void (*start)()) {
   pending_ = false;
   if (!QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() ||
       !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || target.pixels.isEmpty())
     return false;
   // The widget's own kind of buffer: the same colour format and the same
-  // depth, so the depth test decides each point as it would there.
+  // depth, so the depth test decides each fragment as it would there.
   if (own_ == nullptr || own_->size() != target.pixels || target.samples != target_.samples ||
       target.textureFormat != target_.textureFormat) {
     own_.reset();
@@ -37,39 +36,70 @@ bool FrameInParts::Begin(const glimbo::stats::SampleStore& store, PointBuffer& b
     return false;
   }
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-  BeginScatter();
+  start();
   glBindFramebuffer(GL_FRAMEBUFFER, target.name);
   glGetFloatv(GL_MODELVIEW_MATRIX, orientation_);
-  buffer_ = buffer.Prepare(store, points) ? &buffer : nullptr;
-  points_ = points;
   next_ = 0;
-  source_ = store.Samples.data();
   pending_ = true;
   return true;
 }
 
-bool FrameInParts::DrawPart(const glimbo::stats::SampleStore& store, uint32_t count,
-                            const Viewport& viewport) {
+bool FrameInParts::BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer,
+                              const TargetBuffer& target, const Viewport& viewport) {
+  if (!Start(target, viewport, BeginScatter)) return false;
+  bars_ = false;
+  units_ = glimbo::stats::ScatterPointCount(store);
+  buffer_ = buffer.Prepare(store, static_cast<uint32_t>(units_)) ? &buffer : nullptr;
+  source_ = SourceOf(store);
+  return true;
+}
+
+bool FrameInParts::BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target,
+                             const Viewport& viewport) {
+  if (!Start(target, viewport, BeginHistogram)) return false;
+  bars_ = true;
+  units_ = BarRowCount(store);
+  buffer_ = nullptr;
+  source_ = SourceOf(store);
+  return true;
+}
+
+FrameInParts::Source FrameInParts::SourceOf(const glimbo::stats::SampleStore& store) {
+  return {store.Samples.data(),
+          {store.HistX.data(), store.HistZ.data(), store.TheoryX.data(), store.TheoryZ.data()},
+          store.DrawCount};
+}
+
+bool FrameInParts::StillThere(const glimbo::stats::SampleStore& store) const {
+  if (bars_) return SourceOf(store) == source_ && BarRowCount(store) == units_;
+  return store.Samples.data() == source_.samples && glimbo::stats::ScatterPointCount(store) >= units_;
+}
+
+bool FrameInParts::DrawPart(const glimbo::stats::SampleStore& store, uint64_t count, const Viewport& viewport) {
   if (!pending_) return false;
-  if (store.Samples.data() != source_ || glimbo::stats::ScatterPointCount(store) < points_) {
+  if (!StillThere(store)) {
     pending_ = false;
     return false;
   }
-  const uint32_t part = points_ - next_ < count ? points_ - next_ : count;
+  const uint64_t part = units_ - next_ < count ? units_ - next_ : count;
   GLfloat current[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, current);
   glLoadMatrixf(orientation_);
   own_->bind();
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-  SetPointLook();
-  DrawScatterPoints(store, buffer_, next_, part);
+  if (bars_) {
+    DrawBarRows(store, next_, part);
+  } else {
+    SetPointLook();
+    DrawScatterPoints(store, buffer_, static_cast<uint32_t>(next_), static_cast<uint32_t>(part));
+  }
   // The software rasteriser starts on the part at once instead of waiting
   // for the frame's end.
   glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, target_.name);
   glLoadMatrixf(current);
   next_ += part;
-  return next_ == points_;
+  return next_ == units_;
 }
 
 void FrameInParts::CopyIntoTarget() {

@@ -1,9 +1,11 @@
-// A frame of the point cloud too long to draw between two events, drawn a
-// part at a time into a frame buffer of its own and copied into the view's
-// only when whole: a paint in between shows the last whole frame. Each
-// part draws in the orientation the frame began with, whatever turned the
-// model-view matrix since, so the parts make the frame drawn at once,
-// pixel for pixel. Every call needs the view's context current.
+// A frame too long to draw between two events, drawn a part at a time into
+// a frame buffer of its own and copied into the view's only when whole: a
+// paint in between shows the last whole frame. A part of the point cloud is
+// a run of points; a part of the bar chart, a run of its rows
+// (view/scene_drawing.h). Each part draws in the orientation the frame
+// began with, whatever turned the model-view matrix since, so the parts
+// make the frame drawn at once, pixel for pixel. Every call needs the
+// view's context current.
 #pragma once
 
 #include <QSize>
@@ -35,33 +37,51 @@ public:
   FrameInParts(const FrameInParts&) = delete;
   FrameInParts& operator=(const FrameInParts&) = delete;
 
-  // Clears the frame's own buffer and draws the axes in the current
-  // orientation, with the target bound; the target is bound again after.
-  // False, with nothing drawn, where GL cannot make or copy such a buffer:
-  // the frame is then drawn at once.
-  bool Begin(const glimbo::stats::SampleStore& store, PointBuffer& buffer, uint32_t points,
-             const TargetBuffer& target, const Viewport& viewport);
-  // Draws at most `count` more points; true once every point is drawn.
-  // The store must still hold the frame's points: where it no longer does,
-  // the frame is given up.
-  bool DrawPart(const glimbo::stats::SampleStore& store, uint32_t count, const Viewport& viewport);
+  // Each clears the frame's own buffer and draws the axes in the current
+  // orientation; the target is bound again after. False, with nothing
+  // drawn, where GL cannot make or copy such a buffer: the frame is then
+  // drawn at once.
+  bool BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer, const TargetBuffer& target,
+                  const Viewport& viewport);
+  bool BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target, const Viewport& viewport);
+
+  // Draws at most `count` more points or rows; true once all are drawn.
+  // The store must still hold what the frame began with: where it no longer
+  // does, the frame is given up.
+  bool DrawPart(const glimbo::stats::SampleStore& store, uint64_t count, const Viewport& viewport);
   // The whole frame's colours into the target, which stays bound.
   void CopyIntoTarget();
 
   bool Pending() const { return pending_; }
+  bool OfBars() const { return bars_; }
   void Abandon() { pending_ = false; }
   // Gives the frame's own buffer back.
   void Release();
 
 private:
+  // The frame's own buffer bound, cleared and its start drawn; false
+  // where there is none.
+  bool Start(const TargetBuffer& target, const Viewport& viewport, void (*start)());
+  // What the frame reads from the store, to see that it is still there.
+  struct Source {
+    const float* samples = nullptr;
+    const float* bins[4] = {};
+    uint32_t drawCount = 0;
+    friend bool operator==(const Source&, const Source&) = default;
+  };
+  static Source SourceOf(const glimbo::stats::SampleStore& store);
+  bool StillThere(const glimbo::stats::SampleStore& store) const;
+
   std::unique_ptr<QOpenGLFramebufferObject> own_;
   TargetBuffer target_;
   float orientation_[16] = {};
   PointBuffer* buffer_ = nullptr;
   bool pending_ = false;
-  uint32_t points_ = 0;
-  uint32_t next_ = 0;
-  const float* source_ = nullptr;
+  bool bars_ = false;
+  // Points or rows.
+  uint64_t units_ = 0;
+  uint64_t next_ = 0;
+  Source source_;
 };
 
 }  // namespace glimbo::view

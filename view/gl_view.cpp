@@ -138,16 +138,22 @@ void GlView::DrawScatter() {
   AbandonFrame();
   if (!MakeCurrentInViewport()) return;
   const uint32_t points = glimbo::stats::ScatterPointCount(store_);
-  if (wholeFramesOnly_ || points <= pointsPerPart_ || !frame_.Begin(store_, points_, points, Target(), viewport_)) {
+  if (wholeFramesOnly_ || points <= pointsPerPart_ || !frame_.BeginCloud(store_, points_, Target(), viewport_)) {
     glimbo::view::DrawScatter(store_, &points_);
     return;
   }
   emit DrawingInParts(true);
-  DrawPart(pointsPerPart_);
+  DrawPart(PartSize());
 }
 
-void GlView::DrawPart(uint32_t points) {
-  if (frame_.DrawPart(store_, points, viewport_)) {
+uint64_t GlView::PartSize() const {
+  if (!frame_.OfBars()) return pointsPerPart_;
+  const uint64_t bins = glimbo::stats::HistogramBinCount(store_);
+  return bins == 0 || barsPerPart_ / bins == 0 ? 1 : barsPerPart_ / bins;
+}
+
+void GlView::DrawPart(uint64_t units) {
+  if (frame_.DrawPart(store_, units, viewport_)) {
     frame_.CopyIntoTarget();
     update();
     emit DrawingInParts(false);
@@ -164,7 +170,7 @@ void GlView::ContinueFrame() {
     AbandonFrame();
     return;
   }
-  DrawPart(pointsPerPart_);
+  DrawPart(PartSize());
 }
 
 void GlView::FinishFrame() {
@@ -173,7 +179,7 @@ void GlView::FinishFrame() {
     AbandonFrame();
     return;
   }
-  DrawPart(UINT32_MAX);
+  DrawPart(UINT64_MAX);
 }
 
 // What the abandoned frame had drawn stays in its own buffer, never shown.
@@ -197,7 +203,14 @@ void GlView::ForgetPoints() {
 void GlView::DrawHistogram() {
   onlyFirstFrame_ = false;
   AbandonFrame();
-  if (MakeCurrentInViewport()) glimbo::view::DrawHistogram(store_);
+  if (!MakeCurrentInViewport()) return;
+  const uint64_t bins = glimbo::stats::HistogramBinCount(store_);
+  if (wholeFramesOnly_ || bins == 0 || bins <= barsPerPart_ / bins || !frame_.BeginBars(store_, Target(), viewport_)) {
+    glimbo::view::DrawHistogram(store_);
+    return;
+  }
+  emit DrawingInParts(true);
+  DrawPart(PartSize());
 }
 
 void GlView::RedrawCurrentView() {

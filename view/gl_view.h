@@ -4,10 +4,11 @@
 // creation, on a resize, and through the commands below. Paint requests
 // show the last frame and draw nothing.
 //
-// A point cloud of more points than one part (kPointsPerPart) is drawn a
-// part at a time, the window's events handled between the parts, and shown
-// only when whole (view/frame_in_parts.h). The next frame asked for gives
-// up the one still being drawn.
+// A point cloud of more points than one part (kPointsPerPart), and a bar
+// chart of more bars than one part (kBarsPerPart), are drawn a part at a
+// time, the window's events handled between the parts, and shown only when
+// whole (view/frame_in_parts.h). The next frame asked for gives up the one
+// still being drawn.
 #pragma once
 
 #include <QOpenGLWidget>
@@ -29,6 +30,9 @@ namespace glimbo::view {
 // The points one part of a frame draws between two turns of the event
 // loop: about 60 ms of Mesa's software rasteriser, and nothing on a GPU.
 inline constexpr uint32_t kPointsPerPart = 1u << 18;
+// The same for the bars of the bar chart, which go to GL one by one: a
+// part is as many whole rows of bars as come nearest, at least one.
+inline constexpr uint64_t kBarsPerPart = 1u << 13;
 
 class GlView : public QOpenGLWidget {
   Q_OBJECT
@@ -46,9 +50,9 @@ public:
   // and a window must not take it: see view/gl_probe.h.
   bool HasPixelFormat() const { return hasPixelFormat_; }
 
-  // Each clears and draws a whole frame without presenting it; a cloud of
-  // more than one part's points begins a frame in parts, which presents
-  // itself when whole.
+  // Each clears and draws a whole frame without presenting it; a frame of
+  // more than one part begins a frame in parts, which presents itself when
+  // whole.
   void DrawScatter();
   void DrawHistogram();
   // The bar chart when the store's HistogramView is set, else the point cloud.
@@ -96,9 +100,10 @@ public:
   // The outer size the viewport was last made from.
   QSize ViewedOuterSize() const { return viewedOuter_; }
 
-  // For tests: the points of one part, and parts held back (a frame in
-  // parts then stays pending after its first part until let go).
+  // For tests: the points and the bars of one part, and parts held back (a
+  // frame in parts then stays pending after its first part until let go).
   void SetPointsPerPart(uint32_t points) { pointsPerPart_ = points == 0 ? 1 : points; }
+  void SetBarsPerPart(uint64_t bars) { barsPerPart_ = bars == 0 ? 1 : bars; }
   void HoldParts(bool held);
 
 signals:
@@ -122,7 +127,9 @@ private:
   TargetBuffer Target() const;
   // The next part of the frame in parts, with the context current; the
   // whole frame is presented.
-  void DrawPart(uint32_t points);
+  void DrawPart(uint64_t units);
+  // Points or rows of bars in one part of the frame in parts.
+  uint64_t PartSize() const;
   void ContinueFrame();
   void AbandonFrame();
 
@@ -146,6 +153,7 @@ private:
   PointBuffer points_;
   FrameInParts frame_;
   uint32_t pointsPerPart_ = kPointsPerPart;
+  uint64_t barsPerPart_ = kBarsPerPart;
   // Frames drawn at once, whatever their size: the unlit first frame, whose
   // state holds only while it is drawn, and the redraw after a recording.
   bool wholeFramesOnly_ = false;

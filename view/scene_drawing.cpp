@@ -188,22 +188,37 @@ void DrawPair(const glimbo::stats::SampleStore& store, const BarGrid& grid, bool
           grid.Width(filled ? kFilledNarrower : kWireNarrower));
 }
 
-// One bar per pair of bins, in the order i, then j.
-void DrawBars(const glimbo::stats::SampleStore& store, const BarGrid& grid, bool filled, BinHeight height) {
-  for (uint64_t i = 0; i < grid.bins; ++i)
-    for (uint64_t j = 0; j < grid.bins; ++j) DrawPair(store, grid, filled, height, i, j);
-}
-
 }  // namespace
 
-void DrawHistogram(const glimbo::stats::SampleStore& store) {
+uint64_t BarRowCount(const glimbo::stats::SampleStore& store) {
+  return 2 * glimbo::stats::HistogramBinCount(store);
+}
+
+// Row r < bins holds the filled bars of bin i = r, row bins + i the wire
+// bars; a row's bars go in the order of j. Each pass's colour is set as
+// the pass begins, and again where a part begins.
+void DrawBarRows(const glimbo::stats::SampleStore& store, uint64_t first, uint64_t count) {
+  const BarGrid grid(store);
+  const uint64_t rows = 2 * grid.bins;
+  if (first >= rows) return;
+  const uint64_t end = count < rows - first ? first + count : rows;
+  for (uint64_t row = first; row < end; ++row) {
+    const bool filled = row < grid.bins;
+    const uint64_t i = filled ? row : row - grid.bins;
+    if (row == first || i == 0) filled ? SetFilledColour() : SetWireColour();
+    for (uint64_t j = 0; j < grid.bins; ++j)
+      DrawPair(store, grid, filled, filled ? EmpiricalProduct : TheoreticalProduct, i, j);
+  }
+}
+
+void BeginHistogram() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawAxes();
-  const BarGrid grid(store);
-  SetFilledColour();
-  DrawBars(store, grid, true, EmpiricalProduct);
-  SetWireColour();
-  DrawBars(store, grid, false, TheoreticalProduct);
+}
+
+void DrawHistogram(const glimbo::stats::SampleStore& store) {
+  BeginHistogram();
+  DrawBarRows(store, 0, BarRowCount(store));
 }
 
 void DrawHistogramBackToFront(const glimbo::stats::SampleStore& store, const float towardsEye[3],

@@ -58,6 +58,13 @@ void DrawScatterPoints(const glimbo::stats::SampleStore& store, PointBuffer* pre
 // bins of X and Z and a wire bar per pair of theoretical bins.
 void DrawHistogram(const glimbo::stats::SampleStore& store);
 
+// DrawHistogram in parts, as DrawScatter: the start clears and draws the
+// axes; the chart's rows (BarRowCount: the filled bars' rows of bins i, then
+// the wire bars') follow in order, a row being the bars of one i.
+void BeginHistogram();
+uint64_t BarRowCount(const glimbo::stats::SampleStore& store);
+void DrawBarRows(const glimbo::stats::SampleStore& store, uint64_t first, uint64_t count);
+
 // The same bar chart for a recorder that keeps every primitive in the order
 // drawn (a vector picture): the pairs farthest from the eye first, each
 // pair's wire bar right after its filled bar, beforePair called before each

@@ -100,6 +100,19 @@ void FillCloud(glimbo::stats::SampleStore& store, uint32_t points) {
   store.DrawCount = 3 * points;
 }
 
+// Bins of heights in [0, 0.3], so that the bars in front leave those
+// behind in sight; bins - 1 is the chart's DrawCount.
+void FillBins(glimbo::stats::SampleStore& store, int bins) {
+  std::mt19937 random(2);
+  std::uniform_real_distribution<float> share(0, 0.3f);
+  for (glimbo::stats::FloatArray* a : {&store.HistX, &store.HistZ, &store.TheoryX, &store.TheoryZ}) {
+    a->Resize(bins);
+    for (int i = 0; i < bins; ++i) (*a)[i] = share(random);
+  }
+  store.DrawCount = static_cast<uint32_t>(bins - 1);
+  store.HistogramView = true;
+}
+
 // A frame asked for and presented, once it is whole.
 QImage WholeFrame(ViewHost& host) {
   host.view->RedrawCurrentView();
@@ -149,10 +162,22 @@ private slots:
   // A frame in parts shows only when whole: until then the window shows the
   // frame before, however the orientation turns meanwhile; the frame shows
   // the orientation it began in. A frame asked for meanwhile replaces it.
+  void frameInPartsShowsOnlyWhole_data() {
+    QTest::addColumn<bool>("bars");
+    QTest::newRow("point cloud") << false;
+    QTest::newRow("bar chart") << true;
+  }
   void frameInPartsShowsOnlyWhole() {
+    QFETCH(bool, bars);
     LitHost host;
     QVERIFY(host.ok);
-    FillCloud(host.store, 30000);
+    if (bars)
+      FillBins(host.store, 25);
+    else
+      FillCloud(host.store, 30000);
+    // The bars leave flat shading on, and the axes of the next frame are
+    // drawn with it: after one frame every frame starts alike.
+    WholeFrame(host);
     host.view->TurnOneStep();
     const QImage turned = WholeFrame(host);
     host.view->ResetOrientation();
@@ -161,6 +186,7 @@ private slots:
 
     QSignalSpy drawing(host.view, &glimbo::view::GlView::DrawingInParts);
     host.view->SetPointsPerPart(1000);
+    host.view->SetBarsPerPart(60);  // two rows of 25 bars
     host.view->HoldParts(true);
     host.view->TurnOneStep();
     host.view->RedrawCurrentView();
@@ -212,19 +238,28 @@ private slots:
   // A frame in parts whose points are gone or fewer is given up, reading
   // nothing past the store; so is one when the view closes.
   void frameInPartsEndsWithItsPoints_data() {
+    QTest::addColumn<bool>("bars");
     QTest::addColumn<int>("change");
-    QTest::newRow("points forgotten") << 0;
-    QTest::newRow("store shrunk unannounced") << 1;
-    QTest::newRow("samples released unannounced") << 2;
-    QTest::newRow("view closed") << 3;
+    QTest::newRow("points forgotten") << false << 0;
+    QTest::newRow("store shrunk unannounced") << false << 1;
+    QTest::newRow("samples released unannounced") << false << 2;
+    QTest::newRow("view closed") << false << 3;
+    QTest::newRow("bars: bins shrunk unannounced") << true << 4;
+    QTest::newRow("bars: other count of bins") << true << 5;
+    QTest::newRow("bars: view closed") << true << 3;
   }
   void frameInPartsEndsWithItsPoints() {
+    QFETCH(bool, bars);
     QFETCH(int, change);
     LitHost host;
     QVERIFY(host.ok);
-    FillCloud(host.store, 30000);
+    if (bars)
+      FillBins(host.store, 25);
+    else
+      FillCloud(host.store, 30000);
     const QImage start = WholeFrame(host);
     host.view->SetPointsPerPart(1000);
+    host.view->SetBarsPerPart(60);
     host.view->HoldParts(true);
     host.view->TurnOneStep();
     host.view->RedrawCurrentView();
@@ -234,6 +269,8 @@ private slots:
     if (change == 1) host.store.Samples.Resize(3 * 2000 + 1);
     if (change == 2) host.store.Samples.Release();
     if (change == 3) host.view->FormClose();
+    if (change == 4) host.store.TheoryZ.Resize(10);
+    if (change == 5) host.store.DrawCount = 3;
     host.view->HoldParts(false);
     QTRY_VERIFY(!host.view->FramePending());
     QCOMPARE(drawing.count(), 1);
