@@ -227,8 +227,6 @@ void GlView::Present() {
 }
 
 bool GlView::RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason) {
-  // The orientation on record is the one of the frame being drawn.
-  FinishFrame();
   if (!MakeCurrentInViewport()) {
     reason = "the view has no OpenGL context";
     return false;

@@ -65,7 +65,9 @@ public:
   // Draws the rest of the frame in parts at once and presents it.
   void FinishFrame();
   // The frame on show as a vector file (view/vector_frame.h), drawn again
-  // afterwards; false with the reason when there is no view or it fails.
+  // afterwards, at once; false with the reason when there is no view or it
+  // fails. It records the orientation in force: a caller finishes a frame
+  // in parts first, which the redraw would give up.
   bool RecordVectorFrame(VectorFormat format, std::string& bytes, std::string& reason);
   // The store's points changed: the next frame of the cloud takes them to
   // GL anew.
