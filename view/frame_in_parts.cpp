@@ -75,7 +75,8 @@ bool FrameInParts::StillThere(const glimbo::stats::SampleStore& store) const {
   return store.Samples.data() == source_.samples && glimbo::stats::ScatterPointCount(store) >= units_;
 }
 
-bool FrameInParts::DrawPart(const glimbo::stats::SampleStore& store, uint64_t count, const Viewport& viewport) {
+bool FrameInParts::DrawPart(const glimbo::stats::SampleStore& store, uint64_t count,
+                            const Viewport& viewport) {
   if (!pending_) return false;
   if (!StillThere(store)) {
     pending_ = false;

@@ -43,7 +43,8 @@ public:
   // drawn at once.
   bool BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer, const TargetBuffer& target,
                   const Viewport& viewport);
-  bool BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target, const Viewport& viewport);
+  bool BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target,
+                 const Viewport& viewport);
 
   // Draws at most `count` more points or rows; true once all are drawn.
   // The store must still hold what the frame began with: where it no longer

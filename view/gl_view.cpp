@@ -46,8 +46,8 @@ void GlView::RestoreViewport() {
 
 TargetBuffer GlView::Target() const {
   // The widget's frame buffer, as Qt makes it for the widget.
-  return {defaultFramebufferObject(), size() * devicePixelRatio(), format().samples() > 0 ? format().samples() : 0,
-          textureFormat()};
+  const int samples = format().samples() > 0 ? format().samples() : 0;
+  return {defaultFramebufferObject(), size() * devicePixelRatio(), samples, textureFormat()};
 }
 
 void GlView::SetOuterSizeSource(std::function<QSize()> outerSize) {
@@ -138,7 +138,8 @@ void GlView::DrawScatter() {
   AbandonFrame();
   if (!MakeCurrentInViewport()) return;
   const uint32_t points = glimbo::stats::ScatterPointCount(store_);
-  if (wholeFramesOnly_ || points <= pointsPerPart_ || !frame_.BeginCloud(store_, points_, Target(), viewport_)) {
+  if (wholeFramesOnly_ || points <= pointsPerPart_ ||
+      !frame_.BeginCloud(store_, points_, Target(), viewport_)) {
     glimbo::view::DrawScatter(store_, &points_);
     return;
   }
@@ -205,7 +206,8 @@ void GlView::DrawHistogram() {
   AbandonFrame();
   if (!MakeCurrentInViewport()) return;
   const uint64_t bins = glimbo::stats::HistogramBinCount(store_);
-  if (wholeFramesOnly_ || bins == 0 || bins <= barsPerPart_ / bins || !frame_.BeginBars(store_, Target(), viewport_)) {
+  if (wholeFramesOnly_ || bins == 0 || bins <= barsPerPart_ / bins ||
+      !frame_.BeginBars(store_, Target(), viewport_)) {
     glimbo::view::DrawHistogram(store_);
     return;
   }

@@ -94,7 +94,9 @@ private slots:
     form_->Timer1Timer();  // the turned frame, held after its first part
     QVERIFY(form_->View()->FramePending());
     QImage shownWhileAsked;
-    chooser_->whenAsked = [&] { shownWhileAsked = form_->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    chooser_->whenAsked = [&] {
+      shownWhileAsked = form_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
     chooser_->answer = folder_.filePath("parts");
 
     QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);

@@ -306,8 +306,9 @@ void RecalculationTest::windowRepaintsWhileAFrameIsDrawnInParts() {
   QVERIFY(QTest::qWaitFor([&] { return !SameOutside(OnScreen(*form_), before, panel); }, 10000));
   cover.hide();
   const bool repainted = QTest::qWaitFor([&] { return SameOutside(OnScreen(*form_), before, panel); }, 10000);
+  const QRect differing = DifferingOutside(OnScreen(*form_), before, panel);
   QVERIFY2(repainted, qPrintable(QStringLiteral("the uncovered window was not repainted during the frame: %1")
-                                     .arg(QDebug::toString(DifferingOutside(OnScreen(*form_), before, panel)))));
+                                     .arg(QDebug::toString(differing))));
   QVERIFY(view.FramePending());
   view.HoldParts(false);
   QVERIFY(QTest::qWaitFor([&] { return !view.FramePending(); }, 60000));

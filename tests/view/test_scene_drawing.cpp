@@ -131,7 +131,8 @@ private slots:
   void arraysDrawThePixelsOfPointByPoint() {
     LitHost host;
     QVERIFY(host.ok);
-    for (const uint32_t points : {2 * glimbo::view::kPointSlice + 1001, 5000u, glimbo::view::kPointsPerPart + 1001}) {
+    using glimbo::view::kPointSlice, glimbo::view::kPointsPerPart;
+    for (const uint32_t points : {2 * kPointSlice + 1001, 5000u, kPointsPerPart + 1001}) {
       FillCloud(host.store, points);
       host.view->ForgetPoints();
       const QImage fromBuffer = LitFrame(host);
