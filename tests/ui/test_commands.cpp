@@ -249,7 +249,8 @@ private slots:
            form.View()->SetPointsPerPart(1000);
            FrameCursors::Forget();
            form.Button1->click();
-           QTest::qWaitFor([&form] { return !form.View()->FramePending(); }, 60000);
+           // Whether it ended is checked below: the cursor is given back.
+           (void)QTest::qWaitFor([&form] { return !form.View()->FramePending(); }, 60000);
          }},
     };
     FrameCursors::Watch();
