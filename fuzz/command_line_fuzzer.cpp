@@ -48,8 +48,9 @@ bool Cheap(const cli::Options& options) {
     case cli::Mode::Scatter:
     case cli::Mode::Histogram: break;
   }
-  stats::PanelModel panel(options.decimalSeparator.value_or(","));
-  cli::ApplyToPanel(options, panel);
+  // The panel the run itself reads: with the locale's separator where none
+  // is given, so that "4444444444." is as many points here as there.
+  stats::PanelModel panel = cli::PanelFor(options);
   try {
     const long double points = panel.ReadReal(stats::Field::Edit3);
     if (std::fabs(points) > 10000) return false;
