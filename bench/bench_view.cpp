@@ -233,6 +233,9 @@ int main(int argc, char** argv) {
   OffscreenView view;
   if (!view.Open()) return 1;
   gView = &view;
+  // The buffer object's frames are measured on Mesa's renderer too, beside
+  // the client array's (BM_DrawScatter), which the window uses there.
+  glimbo::view::UseBufferObjectsOnSoftwareRenderers(true);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "view/scene_drawing.h"
@@ -18,8 +19,23 @@ bool HasBufferObjects() {
   return major > 1 || (major == 1 && minor >= 5);
 }
 
+namespace {
+bool gBufferObjectsOnSoftwareRenderers = false;
+}  // namespace
+
+bool SoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer == nullptr) return false;
+  const std::string name(renderer);
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+void UseBufferObjectsOnSoftwareRenderers(bool use) { gBufferObjectsOnSoftwareRenderers = use; }
+
 bool PointBuffer::Prepare(const glimbo::stats::SampleStore& store, uint32_t points) {
-  if (!HasBufferObjects()) return false;
+  if (!HasBufferObjects() || (!gBufferObjectsOnSoftwareRenderers && SoftwareRenderer())) return false;
   if (sized_ && points_ == points && source_ == store.Samples.data()) return true;
   if (buffer_ == 0) glGenBuffers(1, &buffer_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);

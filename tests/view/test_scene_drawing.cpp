@@ -1,5 +1,6 @@
 // The frames of the point cloud and the bar chart, read back from the
 // pixels of the window.
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <GL/gl.h>
@@ -12,6 +13,7 @@
 #include "stats/errors.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
+#include "view/point_buffer.h"
 #include "view/scene_drawing.h"
 #include "view_host.h"
 
@@ -131,6 +133,10 @@ private slots:
   void arraysDrawThePixelsOfPointByPoint() {
     LitHost host;
     QVERIFY(host.ok);
+    // The buffer's frames even on Mesa's software renderer, which would
+    // otherwise draw from the client array (as below).
+    glimbo::view::UseBufferObjectsOnSoftwareRenderers(true);
+    const auto restore = qScopeGuard([] { glimbo::view::UseBufferObjectsOnSoftwareRenderers(false); });
     using glimbo::view::kPointSlice, glimbo::view::kPointsPerPart;
     for (const uint32_t points : {2 * kPointSlice + 1001, 5000u, kPointsPerPart + 1001}) {
       FillCloud(host.store, points);
@@ -156,8 +162,31 @@ private slots:
       host.view->ForgetPoints();
       host.view->SetPointsPerPart(points / 7);
       QCOMPARE(WholeFrame(host), turnedReference);
+      // Where the renderer gets no buffer object (a software one), the
+      // view's frames in parts come from the client array, alike.
+      glimbo::view::UseBufferObjectsOnSoftwareRenderers(false);
+      host.view->ForgetPoints();
+      QCOMPARE(WholeFrame(host), turnedReference);
+      glimbo::view::UseBufferObjectsOnSoftwareRenderers(true);
       host.view->SetPointsPerPart(glimbo::view::kPointsPerPart);
     }
+  }
+
+  // A software renderer keeps a buffer object in the process's memory, a
+  // copy of every point: the cloud gets none there, unless asked for.
+  void softwareRendererGetsNoBufferObject() {
+    LitHost host;
+    QVERIFY(host.ok);
+    FillCloud(host.store, 5000);
+    host.view->makeCurrent();
+    glimbo::view::PointBuffer buffer;
+    const bool software = glimbo::view::SoftwareRenderer();
+    QCOMPARE(buffer.Prepare(host.store, 5000), !software && glimbo::view::HasBufferObjects());
+    glimbo::view::UseBufferObjectsOnSoftwareRenderers(true);
+    QCOMPARE(buffer.Prepare(host.store, 5000), glimbo::view::HasBufferObjects());
+    glimbo::view::UseBufferObjectsOnSoftwareRenderers(false);
+    buffer.Release();
+    if (!software) QSKIP("the renderer is not a software one");
   }
 
   // A frame in parts shows only when whole: until then the window shows the
