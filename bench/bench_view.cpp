@@ -113,7 +113,7 @@ void BM_DrawScatterInParts(benchmark::State& state) {
   FillCloud(store, points);
   glimbo::view::PointBuffer buffer;
   glimbo::view::FrameInParts frame;
-  const glimbo::view::TargetBuffer target{gView->frame->handle(), gView->frame->size(), 0, 0};
+  const glimbo::view::FrameTarget target{gView->frame->handle(), gView->frame->size(), 0, 0};
   double longestPart = 0;
   const auto drawInParts = [&] {
     if (!frame.BeginCloud(store, buffer, target, gView->viewport)) return false;
@@ -190,7 +190,7 @@ void BM_DrawHistogramInParts(benchmark::State& state) {
   const auto bins = static_cast<uint64_t>(state.range(0));
   FillBins(store, static_cast<int>(bins));
   glimbo::view::FrameInParts frame;
-  const glimbo::view::TargetBuffer target{gView->frame->handle(), gView->frame->size(), 0, 0};
+  const glimbo::view::FrameTarget target{gView->frame->handle(), gView->frame->size(), 0, 0};
   const uint64_t rows = std::max<uint64_t>(1, glimbo::view::kBarsPerPart / bins);
   double longestPart = 0;
   const auto drawInParts = [&] {

@@ -13,7 +13,7 @@ namespace glimbo::view {
 FrameInParts::FrameInParts() = default;
 FrameInParts::~FrameInParts() = default;
 
-bool FrameInParts::Start(const TargetBuffer& target, const Viewport& viewport, void (*start)()) {
+bool FrameInParts::Start(const FrameTarget& target, const Viewport& viewport, void (*start)()) {
   pending_ = false;
   if (!QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() ||
       !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() || target.pixels.isEmpty())
@@ -45,7 +45,7 @@ bool FrameInParts::Start(const TargetBuffer& target, const Viewport& viewport, v
 }
 
 bool FrameInParts::BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer,
-                              const TargetBuffer& target, const Viewport& viewport) {
+                              const FrameTarget& target, const Viewport& viewport) {
   if (!Start(target, viewport, BeginScatter)) return false;
   bars_ = false;
   units_ = glimbo::stats::ScatterPointCount(store);
@@ -54,7 +54,7 @@ bool FrameInParts::BeginCloud(const glimbo::stats::SampleStore& store, PointBuff
   return true;
 }
 
-bool FrameInParts::BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target,
+bool FrameInParts::BeginBars(const glimbo::stats::SampleStore& store, const FrameTarget& target,
                              const Viewport& viewport) {
   if (!Start(target, viewport, BeginHistogram)) return false;
   bars_ = true;

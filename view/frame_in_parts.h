@@ -22,8 +22,9 @@ namespace glimbo::view {
 
 // The frame buffer of the view that the frame goes to: its GL name, its
 // size in device pixels, and its samples and colour format as the widget
-// makes it, which the frame's own buffer copies.
-struct TargetBuffer {
+// makes it, which the frame's own buffer copies. (Not "TargetBuffer": Qt
+// 6.5 and later name an enum of QOpenGLWidget so, which hides it there.)
+struct FrameTarget {
   unsigned name = 0;
   QSize pixels;
   int samples = 0;
@@ -41,9 +42,9 @@ public:
   // orientation; the target is bound again after. False, with nothing
   // drawn, where GL cannot make or copy such a buffer: the frame is then
   // drawn at once.
-  bool BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer, const TargetBuffer& target,
+  bool BeginCloud(const glimbo::stats::SampleStore& store, PointBuffer& buffer, const FrameTarget& target,
                   const Viewport& viewport);
-  bool BeginBars(const glimbo::stats::SampleStore& store, const TargetBuffer& target,
+  bool BeginBars(const glimbo::stats::SampleStore& store, const FrameTarget& target,
                  const Viewport& viewport);
 
   // Draws at most `count` more points or rows; true once all are drawn.
@@ -62,7 +63,7 @@ public:
 private:
   // The frame's own buffer bound, cleared and its start drawn; false
   // where there is none.
-  bool Start(const TargetBuffer& target, const Viewport& viewport, void (*start)());
+  bool Start(const FrameTarget& target, const Viewport& viewport, void (*start)());
   // What the frame reads from the store, to see that it is still there.
   struct Source {
     const float* samples = nullptr;
@@ -74,7 +75,7 @@ private:
   bool StillThere(const glimbo::stats::SampleStore& store) const;
 
   std::unique_ptr<QOpenGLFramebufferObject> own_;
-  TargetBuffer target_;
+  FrameTarget target_;
   float orientation_[16] = {};
   PointBuffer* buffer_ = nullptr;
   bool pending_ = false;

@@ -44,7 +44,7 @@ void GlView::RestoreViewport() {
   glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
-TargetBuffer GlView::Target() const {
+FrameTarget GlView::Target() const {
   // The widget's frame buffer, as Qt makes it for the widget.
   const int samples = format().samples() > 0 ? format().samples() : 0;
   return {defaultFramebufferObject(), size() * devicePixelRatio(), samples, textureFormat()};

@@ -126,7 +126,7 @@ private:
   bool MakeCurrentInViewport();
   void RestoreViewport();
   QSize OuterSize() const;
-  TargetBuffer Target() const;
+  FrameTarget Target() const;
   // The next part of the frame in parts, with the context current; the
   // whole frame is presented.
   void DrawPart(uint64_t units);
