@@ -5,14 +5,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include "export/safe_write.h"
 
 namespace glimbo::exporting {
 
 void SavePictureAsBmp(const QImage& picture, const QString& path) {
-  const std::string absolutePath = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+  const std::string absolutePath = AbsoluteAsGiven(QFile::encodeName(path).toStdString());
   // Qt's encoder fills a buffer in memory (a picture is a few megabytes);
   // the file itself is written by the program's one rule for files.
   QByteArray bytes;

@@ -12,7 +12,9 @@ namespace glimbo::exporting {
 // written in place, a FIFO or device is written as it stands. A failure is a
 // FileWriteError (a glimbo::stats::GlimboError)
 //   Cannot create file "<absolute path>". <the system's reason>
-// with strerror's text, the one source of reasons in the program.
+// with strerror's text, the one source of reasons in the program. The path
+// is the name made absolute as given (AbsoluteAsGiven), "link/.." kept: the
+// file written and named is the one the kernel finds for the name.
 void SavePictureAsBmp(const QImage& picture, const QString& path);
 
 }  // namespace glimbo::exporting

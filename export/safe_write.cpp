@@ -618,4 +618,17 @@ void WriteFileSafely(const std::string& path, std::string_view content) {
   WriteFileSafely(path, [content](FileSink& sink) { sink.Write(content); });
 }
 
+std::string AbsoluteAsGiven(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::vector<char> folder(PATH_MAX);
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE || folder.size() > (std::size_t{1} << 20)) return path;
+    folder.resize(folder.size() * 2);
+  }
+  std::string absolute = folder.data();
+  if (absolute.empty() || absolute.front() != '/') return path;  // "(unreachable)/..."
+  if (absolute.back() != '/') absolute += '/';
+  return absolute + path;
+}
+
 }  // namespace glimbo::exporting

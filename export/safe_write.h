@@ -75,4 +75,12 @@ void WriteFileSafely(const std::string& path, const std::function<void(FileSink&
 // The same for content that is already whole in memory.
 void WriteFileSafely(const std::string& path, std::string_view content);
 
+// A name the user gave, made absolute for a writer and its messages: the
+// current folder put before a relative name, nothing else changed. ".." and
+// symbolic links stay for the kernel to resolve as it would for the name as
+// typed: cleaning "link/../x" to "x" lexically would name another file than
+// the one the user asked for, and replace it. An empty or absolute name, or
+// one whose current folder cannot be read, comes back as it is.
+std::string AbsoluteAsGiven(const std::string& path);
+
 }  // namespace glimbo::exporting

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "export/bmp_file.h"
 #include "export/picture_file.h"
@@ -13,7 +12,7 @@
 namespace glimbo::exporting {
 
 void SavePictureFile(const QImage& picture, const QString& path, const VectorPicture& vectorPicture) {
-  const std::string absolutePath = QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+  const std::string absolutePath = AbsoluteAsGiven(QFile::encodeName(path).toStdString());
   const PictureType type = PictureTypeOf(absolutePath).value_or(PictureType::Bmp);
   if (type == PictureType::Bmp) {
     SavePictureAsBmp(picture, path);

@@ -232,8 +232,8 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   std::error_code failure;
   // The jobs run elsewhere and later: every name absolute, the program the
   // one running now.
-  const std::string grid_file = fs::absolute(*options.gridFile, failure).string();
-  const std::string table = fs::absolute(*options.tableFile, failure).string();
+  const std::string grid_file = exporting::AbsoluteAsGiven(*options.gridFile);
+  const std::string table = exporting::AbsoluteAsGiven(*options.tableFile);
   const std::string folder = fs::path(table).parent_path().string();
   const std::string parts = PartsFolder(table);
   std::string program = fs::read_symlink("/proc/self/exe", failure).string();

@@ -243,16 +243,43 @@ private slots:
     QCOMPARE(lastName_, Path("plain.txt/shot.bmp"));
   }
 
+  // The current folder put before the name as it was given: its ".." stay
+  // for the kernel, which resolves them after any link, so the message names
+  // the file the kernel was asked for.
   void relativeNameIsReportedWithItsAbsolutePath() {
     const QString relative = QDir::current().relativeFilePath(Path("no/such/dir/x.bmp"));
+    QVERIFY(relative.startsWith(".."));
     try {
       glimbo::exporting::SavePictureAsBmp(QImage(4, 4, QImage::Format_RGB32), relative);
       QFAIL("the save did not fail");
     } catch (const glimbo::stats::GlimboError& error) {
       QCOMPARE(QString::fromStdString(error.what()),
-               QString("Cannot create file \"%1\". No such file or directory")
-                   .arg(Path("no/such/dir/x.bmp")));
+               QString("Cannot create file \"%1/%2\". No such file or directory")
+                   .arg(QDir::currentPath(), relative));
     }
+  }
+
+  // Every type's writer gets the name as chosen: "link/.." is the folder
+  // above the link's target, and the file beside the link stays as it was.
+  void dotDotAfterALinkIsTheKernels_data() {
+    QTest::addColumn<QString>("name");
+    for (const auto& ending : glimbo::exporting::kPictureEndings)
+      QTest::newRow(ending.suffix) << QString("shot") + ending.suffix;
+  }
+
+  void dotDotAfterALinkIsTheKernels() {
+    QFETCH(QString, name);
+    QVERIFY(QDir(folder_->path()).mkpath("elsewhere/inner") && QDir(folder_->path()).mkpath("here"));
+    QVERIFY(QFile::link("../elsewhere/inner", Path("here/link")));
+    QFile mine(Path("here/" + name));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the user's own file") > 0);
+    mine.close();
+    chooser_->answer = Path("here/link/../" + name);
+    glimbo::exporting::SaveScreenshot(*window_, window_->timer, *chooser_, lastName_,
+                                      [](glimbo::exporting::PictureType) { return std::string("vectors"); });
+
+    QCOMPARE(ReadAll(Path("here/" + name)), QByteArray("the user's own file"));
+    QVERIFY(ReadAll(Path("elsewhere/" + name)).size() > 0);
   }
 
   void existingFolderNameIsRefused() {

@@ -232,6 +232,17 @@ inline std::vector<FileCase> FileCases() {
          return f / "link.out";
        },
        0, Holds::NewContent, "real/old.out", {}, "link.out"},
+      // ".." after a link to a folder is the link's target's parent, as the
+      // kernel resolves it, never the folder holding the link.
+      {"dot-dot after a symlink to a folder", Needs::Nothing,
+       [](const fs::path& f) {
+         fs::create_directories(f / "elsewhere" / "inner");
+         fs::create_directory(f / "here");
+         PutFile(f / "here" / "old.out", kOldContent);
+         fs::create_symlink("../elsewhere/inner", f / "here" / "link");
+         return f / "here" / "link" / ".." / "old.out";
+       },
+       0, Holds::NewContent, "elsewhere/old.out", {"old.out"}, "here/link"},
       {"dangling symlink", Needs::Nothing,
        [](const fs::path& f) {
          fs::create_symlink("made.out", f / "link.out");
