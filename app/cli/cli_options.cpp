@@ -324,7 +324,9 @@ processor the process may use, and writes one table:
                       prints them (an empty preperiod and "none within N
                       steps" when no state repeats), then chi2, df, p chi2,
                       KS and p KS for X, then for Z, as histogram --fit
-                      prints them
+                      prints them; the grid's own file (under any name or
+                      link), or a file of TABLE.parts that is, is refused
+                      with exit status 2 before anything is computed
   --points, --bins, --ci, --limit, --decimal-separator
                       as for histogram and period
   --part K/N          compute only part K of N (0 <= K < N): the grid points

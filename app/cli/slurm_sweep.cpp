@@ -227,6 +227,10 @@ int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, cons
 
 }  // namespace
 
+uint64_t SlurmParts(const Options& options, std::size_t points) {
+  return options.parts.value_or(std::min<uint64_t>(points, kDefaultSlurmParts));
+}
+
 int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, const std::string& separator,
                   std::ostream& out, std::ostream& err) {
   std::error_code failure;
@@ -241,7 +245,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
     err << "glimbo-cli: cannot find its own program file: " << failure.message() << '\n';
     return 1;
   }
-  const uint64_t n = options.parts.value_or(std::min<uint64_t>(grid.size(), kDefaultSlurmParts));
+  const uint64_t n = SlurmParts(options, grid.size());
   fs::create_directory(parts, failure);
   if (failure) {
     err << "glimbo-cli: cannot create the folder \"" << parts << "\": " << failure.message() << '\n';

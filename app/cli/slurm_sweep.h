@@ -7,6 +7,8 @@
 // it); nothing runs as another user.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ namespace glimbo::cli {
 // At most this many parts unless --parts says otherwise: Slurm's default
 // MaxArraySize is 1001, and each task should be a block of work.
 inline constexpr uint64_t kDefaultSlurmParts = 100;
+
+// The number of parts of a sweep given to Slurm for a grid of `points`.
+uint64_t SlurmParts(const Options& options, std::size_t points);
 
 // Prints "parts<TAB>JOBID<TAB>INDICES" (when parts are submitted) and
 // "join<TAB>JOBID"; with --wait, waits for the join and returns its status,

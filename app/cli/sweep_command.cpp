@@ -191,6 +191,13 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     err << "glimbo-cli: the grid has " << grid.size() << " points: it cannot be split into " << n << " parts\n";
     return 2;
   }
+  // Before anything is computed or submitted: the grid stays the user's.
+  const std::string overwrite =
+      GridOverwrite(*options.gridFile, *options.tableFile, options.slurm ? SlurmParts(options, grid.size()) : 0);
+  if (!overwrite.empty()) {
+    err << "glimbo-cli: " << overwrite << '\n';
+    return 2;
+  }
   if (options.slurm) return RunSlurmSweep(options, grid, separator, out, err);
   if (options.join) return JoinTable(options, grid, *options.join, err);
   if (options.part) {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "app/cli/fit_report.h"
 #include "app/cli/generator_commands.h"
 #include "export/safe_write.h"
@@ -50,6 +52,33 @@ std::string PartsFolder(const std::string& table) { return table + ".parts"; }
 
 std::string PartTableName(const std::string& table, uint64_t k, uint64_t n) {
   return PartsFolder(table) + "/part-" + std::to_string(k) + "-of-" + std::to_string(n) + ".tsv";
+}
+
+std::string GridOverwrite(const std::string& grid, const std::string& table, uint64_t slurmParts) {
+  struct stat gridFile {};
+  if (::stat(grid.c_str(), &gridFile) != 0) return {};
+  const auto isGrid = [&gridFile](const std::string& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 && file.st_dev == gridFile.st_dev && file.st_ino == gridFile.st_ino;
+  };
+  const std::string same = "the grid file \"" + grid + "\" (the same file): ";
+  if (isGrid(table))
+    return "--table \"" + table + "\" is " + same + "the table would replace the grid; give --table another name";
+  std::vector<std::string> written;
+  if (slurmParts > 0) {
+    written.push_back(PartsFolder(table) + "/options");
+    written.push_back(PartsFolder(table) + "/join.log");
+  }
+  for (uint64_t k = 0; k < slurmParts; ++k) {
+    const std::string part = PartTableName(table, k, slurmParts);
+    written.push_back(part);
+    written.push_back(part.substr(0, part.size() - 4) + ".log");
+  }
+  for (const std::string& path : written)
+    if (isGrid(path))
+      return "--table \"" + table + "\" has the sweep write \"" + path + "\", which is " + same +
+             "the grid would be lost; give --table another name";
+  return {};
 }
 
 std::vector<std::string> ReadPartRows(const std::string& path, const std::vector<GridPoint>& grid, uint64_t k,

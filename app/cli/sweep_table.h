@@ -36,6 +36,14 @@ std::vector<std::size_t> PartPoints(std::size_t count, uint64_t k, uint64_t n);
 std::string PartsFolder(const std::string& table);
 std::string PartTableName(const std::string& table, uint64_t k, uint64_t n);
 
+// Why the run would write over its own grid file, losing it; empty when it
+// would not. The files it writes are the table and, for a sweep given to
+// Slurm in `slurmParts` parts (0 for none), TABLE.parts/options and each
+// part's table and log and the join's log there. One that exists and is the
+// grid's file by device and inode (the same name, another spelling of it, a
+// symbolic or a hard link) is named with the grid, as given.
+std::string GridOverwrite(const std::string& grid, const std::string& table, uint64_t slurmParts);
+
 // The rows of a part's table, checked against the grid: the header, then one
 // row per point of the part with its multiplier and seed. Empty with the
 // reason in `why` when the file is missing or is not that part's table.

@@ -138,6 +138,52 @@ TEST_F(CliSweep, SlurmWithoutSbatchSaysWhatItNeeds) {
   EXPECT_FALSE(fs::exists(dir / "t.tsv"));
 }
 
+// A table that is the grid's own file, however it is named, is refused
+// before anything is computed or submitted, and the grid stays whole.
+TEST_F(CliSweep, ATableThatIsTheGridIsRefusedAndTheGridKept) {
+  const std::string grid = WriteGrid(dir, kGrid);
+  fs::create_symlink("grid.tsv", dir / "link.tsv");
+  fs::create_hard_link(grid, dir / "hard.tsv");
+  fs::create_directory(dir / "t.tsv.parts");
+  fs::create_hard_link(grid, dir / "t.tsv.parts" / "part-3-of-5.tsv");
+  const std::string cwdSpelling = fs::relative(dir / "." / "grid.tsv").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string table, written;
+  };
+  const std::string t = (dir / "t.tsv").string();
+  const std::vector<Case> cases = {
+      {{}, grid, grid},
+      {{}, (dir / "link.tsv").string(), (dir / "link.tsv").string()},
+      {{}, (dir / "hard.tsv").string(), (dir / "hard.tsv").string()},
+      {{}, cwdSpelling, cwdSpelling},
+      {{"--part", "1/2"}, (dir / "." / "grid.tsv").string(), (dir / "." / "grid.tsv").string()},
+      {{"--join", "2"}, (dir / "link.tsv").string(), (dir / "link.tsv").string()},
+      {{"--slurm", "--parts", "5"}, (dir / "link.tsv").string(), (dir / "link.tsv").string()},
+      {{"--slurm", "--parts", "5"}, t, t + ".parts/part-3-of-5.tsv"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"sweep", "--grid", grid, "--table", c.table, "--decimal-separator", ","};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // No sbatch on the PATH: a sweep for Slurm is refused before it is needed.
+    const Outcome r = RunExecutable(args, dir, "PATH=" + testing::ShellQuoted((dir / "no-slurm").string()));
+    EXPECT_EQ(r.status, 2) << c.table << ": " << r.err;
+    const std::string named = c.written == c.table ? "--table \"" + c.table + "\" is the grid file \"" + grid + "\""
+                                                   : "\"" + c.written + "\", which is the grid file \"" + grid + "\"";
+    EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadWhole(grid), kGrid);
+  }
+  EXPECT_FALSE(fs::exists(dir / "t.tsv"));
+  EXPECT_EQ(fs::directory_iterator(dir / "t.tsv.parts")->path().filename(), "part-3-of-5.tsv");
+  // A parts folder's file of the same name elsewhere is another file: the
+  // sweep runs, and the grid is still whole.
+  const Outcome other = RunCli({"sweep", "--grid", grid, "--table", (dir / "other.tsv").string(), "--limit", "200",
+                                "--points", "100", "--decimal-separator", ","});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(ReadWhole(grid), kGrid);
+}
+
 struct BadCommand {
   std::vector<std::string> args;
   const char* says;
