@@ -57,6 +57,24 @@ inline const char* QtFormatOf(PictureType type) { return EndingOf(type).qtFormat
 // Vectors (drawn by gl2ps), not pixels.
 inline bool IsVector(PictureType type) { return QtFormatOf(type) == nullptr; }
 
+// The most bins a side a bar chart is drawn with as vectors (PDF, SVG, EPS),
+// by glimbo-cli and by the window alike. Each face and outline facing the
+// eye is an element of the file: 100 bins give up to about 12 MB of PDF and
+// 21 MB of SVG, growing with bins², so 100 bins keep every type within
+// 25 MB, which viewers still open; 1000 bins would be gigabytes and minutes
+// of recording. More is refused, as pixels of the same frame can be saved.
+inline constexpr int kMaxVectorChartBins = 100;
+
+// Why a bar chart of `bins` a side is not drawn as vectors of the type, as
+// the words after the drawer's own subject: "a bar chart as .pdf vectors of
+// at most 100 bins a side (about 25 MB), not 1000"; empty for a type of
+// pixels or a chart small enough.
+inline std::string VectorChartRefusal(PictureType type, long long bins) {
+  if (QtFormatOf(type) != nullptr || bins <= kMaxVectorChartBins) return {};
+  return std::string("a bar chart as ") + EndingOf(type).suffix + " vectors of at most " +
+         std::to_string(kMaxVectorChartBins) + " bins a side (about 25 MB), not " + std::to_string(bins);
+}
+
 // The endings as prose, in the table's order: ".bmp, .png or .pdf"; only
 // those Qt paints when asked.
 inline std::string PictureEndingsText(bool onlyQtPainted = false) {

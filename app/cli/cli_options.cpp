@@ -284,7 +284,7 @@ Without --decimal-separator, a default is written with the locale's separator
                       gives one). Needs no display: Mesa draws it in
                       software through EGL. A bar chart has at most
                       )" + std::to_string(kMaxPictureBins) + R"( bins a side (a million bars take about
-                      15 s to draw), as vectors at most )" + std::to_string(kMaxVectorPictureBins) + R"( (about
+                      15 s to draw), as vectors at most )" + std::to_string(exporting::kMaxVectorChartBins) + R"( (about
                       25 MB); more is refused.
   --turns N           with --picture: first turn the scene by N rotation steps
                       of the window's "Вращать" (a whole number, 0 to 1000000;

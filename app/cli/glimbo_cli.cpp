@@ -76,11 +76,8 @@ std::string PictureRefusal(const Options& options, const stats::PanelModel& pane
     return {};
   }
   const exporting::PictureType type = *exporting::PictureTypeOf(*options.pictureFile);
-  if (exporting::IsVector(type) && bins > kMaxVectorPictureBins)
-    return "--picture draws a bar chart as " + std::string(exporting::EndingOf(type).suffix) +
-           " vectors of at most " + std::to_string(kMaxVectorPictureBins) +
-           " bins a side (about 25 MB), not " + std::to_string(bins) + "; a .png holds up to " +
-           std::to_string(kMaxPictureBins);
+  if (const std::string vectors = exporting::VectorChartRefusal(type, bins); !vectors.empty())
+    return "--picture draws " + vectors + "; a .png holds up to " + std::to_string(kMaxPictureBins);
   if (bins <= kMaxPictureBins) return {};
   return "--picture draws a bar chart of at most " + std::to_string(kMaxPictureBins) +
          " bins a side (a million bars, about 15 s of software drawing), not " + std::to_string(bins) +

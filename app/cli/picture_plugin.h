@@ -43,13 +43,6 @@ inline constexpr const char* kDrawFitPictureSymbol = "glimbo_draw_fit_picture_v1
 // take days.
 inline constexpr int kMaxPictureBins = 1000;
 
-// The most bins a side a bar chart is drawn with as vectors (PDF, SVG, EPS).
-// Each face and outline facing the eye is an element of the file: 100 bins
-// give up to about 12 MB of PDF and 21 MB of SVG, growing with bins², so
-// 100 bins keep every type within 25 MB, which viewers still open. More is
-// refused, as a PNG of the same frame can be drawn instead.
-inline constexpr int kMaxVectorPictureBins = 100;
-
 // The plug-in's file name, beside glimbo-cli in the build tree and in
 // <libdir>/glimbo once installed.
 inline constexpr const char* kPicturePluginFile = "glimbo_picture.so";

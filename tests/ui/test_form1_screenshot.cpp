@@ -2,12 +2,14 @@
 // place of its save dialog: the turning view's frame at the click saved
 // whole, the rotation held and given back, and a failed save in the error box.
 #include <QApplication>
+#include <QDir>
 #include <cstdlib>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 #include "../view/desktop.h"
 #include "app/startup.h"
+#include "export/picture_type.h"
 #include "message_box_answer.h"
 #include "scripted_chooser.h"
 #include "ui/form1.h"
@@ -145,6 +148,48 @@ private slots:
                        .arg(folder_.filePath("plain.txt/shot.bmp")));
     QVERIFY(!form_->Timer1->isActive());
     QVERIFY(form_->isVisible());
+  }
+
+  // A bar chart of more bins than vectors hold is refused as glimbo-cli
+  // refuses it, in the error box, before anything is recorded: the file the
+  // user had stays as it was, no other is made; its pixels are still saved.
+  void chartTooLargeForVectorsIsRefusedInTheErrorBox_data() {
+    QTest::addColumn<QString>("name");
+    for (const auto& ending : glimbo::exporting::kPictureEndings)
+      if (glimbo::exporting::IsVector(ending.type)) QTest::newRow(ending.suffix) << QString("chart") + ending.suffix;
+  }
+
+  void chartTooLargeForVectorsIsRefusedInTheErrorBox() {
+    QFETCH(QString, name);
+    form_->RadioButton2->click();
+    form_->Edit11->setText(QString::number(glimbo::exporting::kMaxVectorChartBins + 1));
+    QTest::mouseClick(form_->BitBtn2, Qt::LeftButton);
+    QVERIFY(form_->Store().HistogramView);
+    const QDir place(folder_.filePath(QString("chart") + QTest::currentDataTag()));
+    QVERIFY(place.mkpath("."));
+    QFile mine(place.filePath(name));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the user's own file") > 0);
+    mine.close();
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    chooser_->answer = place.filePath(name);
+
+    MessageBoxSeen seen;
+    AnswerNextMessageBox(seen);
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+
+    QCOMPARE(seen.title + " | " + seen.text,
+             QString("OpenGL Glimbo | The screenshot draws a bar chart as %1 vectors of at most 100 bins a side "
+                     "(about 25 MB), not 101; a .png or .bmp holds its picture.")
+                 .arg(name.mid(name.indexOf('.'))));
+    QVERIFY(!form_->Timer1->isActive());
+    QFile kept(place.filePath(name));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+    QCOMPARE(place.entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    chooser_->answer = place.filePath("chart.png");
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(QImage(place.filePath("chart.png")).size(), form_->frameGeometry().size());
   }
 
 private:
