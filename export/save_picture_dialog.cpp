@@ -1,12 +1,17 @@
 #include "export/save_picture_dialog.h"
 
+#include <algorithm>
+#include <string>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 
 #include "export/picture_name.h"
 #include "export/picture_preview.h"
+#include "export/safe_write.h"
 
 namespace glimbo::exporting {
 
@@ -42,7 +47,13 @@ void PictureFileDialog::AddPreview() {
 void PictureFileDialog::accept() {
   const QStringList files = selectedFiles();
   if (!files.isEmpty()) {
-    const QString folder = QFileInfo(files.first()).absolutePath();
+    // The folder the writer will find, "link/.." resolved by the kernel, not
+    // cleaned away by QFileInfo.
+    const std::string path = AbsoluteAsGiven(QFile::encodeName(files.first()).toStdString());
+    const std::size_t slash = path.rfind('/');
+    const QString folder = slash == std::string::npos
+                               ? QStringLiteral(".")
+                               : QFile::decodeName(path.substr(0, std::max<std::size_t>(slash, 1)).c_str());
     if (!QFileInfo(folder).isDir()) {
       QMessageBox::warning(
           this, windowTitle(),

@@ -92,6 +92,26 @@ private slots:
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
   }
 
+  // A typed name keeps its "link/..": the folder it names is the kernel's,
+  // above the link's target, which exists, though no such folder is beside
+  // the link.
+  void nameAfterALinkIsTakenAsTheKernelTakesIt() {
+    QVERIFY(QDir(folder_.path()).mkpath("elsewhere/inner") && QDir(folder_.path()).mkpath("elsewhere/there"));
+    QVERIFY(QDir(folder_.path()).mkpath("here"));
+    QVERIFY(QFile::link("../elsewhere/inner", folder_.filePath("here/link")));
+    PictureFileDialog dialog(nullptr, folder_.filePath("fresh.bmp"));
+    dialog.show();
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name != nullptr);
+    name->setText("here/link/../there/shot.bmp");
+    QCOMPARE(dialog.selectedFiles().value(0), folder_.filePath("here/link/../there/shot.bmp"));
+    QTimer::singleShot(0, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+    });
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
   void existingFolderIsAccepted() {
     PictureFileDialog dialog(nullptr, folder_.filePath("fresh.bmp"));
     dialog.show();
