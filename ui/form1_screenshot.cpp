@@ -34,7 +34,8 @@ void TForm1::SpeedButton2Click() {
       const std::string refusal = glimbo::exporting::VectorChartRefusal(
           type, static_cast<long long>(glimbo::stats::HistogramBinCount(store_)));
       if (!refusal.empty())
-        throw glimbo::stats::GlimboError("The screenshot draws " + refusal + "; a .png or .bmp holds its picture");
+        throw glimbo::stats::GlimboError("The screenshot draws " + refusal +
+                                         "; a .png or .bmp holds its picture");
     }
     std::string bytes, reason;
     const auto format = glimbo::view::VectorFormatOfSuffix(glimbo::exporting::EndingOf(type).suffix);

@@ -192,8 +192,8 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     return 2;
   }
   // Before anything is computed or submitted: the grid stays the user's.
-  const std::string overwrite =
-      GridOverwrite(*options.gridFile, *options.tableFile, options.slurm ? SlurmParts(options, grid.size()) : 0);
+  const uint64_t slurmParts = options.slurm ? SlurmParts(options, grid.size()) : 0;
+  const std::string overwrite = GridOverwrite(*options.gridFile, *options.tableFile, slurmParts);
   if (!overwrite.empty()) {
     err << "glimbo-cli: " << overwrite << '\n';
     return 2;

@@ -59,11 +59,13 @@ std::string GridOverwrite(const std::string& grid, const std::string& table, uin
   if (::stat(grid.c_str(), &gridFile) != 0) return {};
   const auto isGrid = [&gridFile](const std::string& path) {
     struct stat file {};
-    return ::stat(path.c_str(), &file) == 0 && file.st_dev == gridFile.st_dev && file.st_ino == gridFile.st_ino;
+    return ::stat(path.c_str(), &file) == 0 && file.st_dev == gridFile.st_dev &&
+           file.st_ino == gridFile.st_ino;
   };
   const std::string same = "the grid file \"" + grid + "\" (the same file): ";
   if (isGrid(table))
-    return "--table \"" + table + "\" is " + same + "the table would replace the grid; give --table another name";
+    return "--table \"" + table + "\" is " + same +
+           "the table would replace the grid; give --table another name";
   std::vector<std::string> written;
   if (slurmParts > 0) {
     written.push_back(PartsFolder(table) + "/options");

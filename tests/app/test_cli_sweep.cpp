@@ -168,18 +168,18 @@ TEST_F(CliSweep, ATableThatIsTheGridIsRefusedAndTheGridKept) {
     // No sbatch on the PATH: a sweep for Slurm is refused before it is needed.
     const Outcome r = RunExecutable(args, dir, "PATH=" + testing::ShellQuoted((dir / "no-slurm").string()));
     EXPECT_EQ(r.status, 2) << c.table << ": " << r.err;
-    const std::string named = c.written == c.table ? "--table \"" + c.table + "\" is the grid file \"" + grid + "\""
-                                                   : "\"" + c.written + "\", which is the grid file \"" + grid + "\"";
+    const std::string gridNamed = "the grid file \"" + grid + "\"";
+    const std::string named = c.written == c.table ? "--table \"" + c.table + "\" is " + gridNamed
+                                                   : "\"" + c.written + "\", which is " + gridNamed;
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadWhole(grid), kGrid);
   }
   EXPECT_FALSE(fs::exists(dir / "t.tsv"));
   EXPECT_EQ(fs::directory_iterator(dir / "t.tsv.parts")->path().filename(), "part-3-of-5.tsv");
-  // A parts folder's file of the same name elsewhere is another file: the
-  // sweep runs, and the grid is still whole.
-  const Outcome other = RunCli({"sweep", "--grid", grid, "--table", (dir / "other.tsv").string(), "--limit", "200",
-                                "--points", "100", "--decimal-separator", ","});
+  // Another table beside the grid is written, and the grid stays whole.
+  const Outcome other = RunCli({"sweep", "--grid", grid, "--table", (dir / "other.tsv").string(), "--limit",
+                                "200", "--points", "100", "--decimal-separator", ","});
   EXPECT_EQ(other.status, 0) << other.err;
   EXPECT_EQ(ReadWhole(grid), kGrid);
 }

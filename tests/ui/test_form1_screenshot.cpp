@@ -156,7 +156,8 @@ private slots:
   void chartTooLargeForVectorsIsRefusedInTheErrorBox_data() {
     QTest::addColumn<QString>("name");
     for (const auto& ending : glimbo::exporting::kPictureEndings)
-      if (glimbo::exporting::IsVector(ending.type)) QTest::newRow(ending.suffix) << QString("chart") + ending.suffix;
+      if (glimbo::exporting::IsVector(ending.type))
+        QTest::newRow(ending.suffix) << QString("chart") + ending.suffix;
   }
 
   void chartTooLargeForVectorsIsRefusedInTheErrorBox() {
