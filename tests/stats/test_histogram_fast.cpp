@@ -373,12 +373,20 @@ long double QuadLawDensity(const Distribution& law, long double x, LawScale scal
   return static_cast<long double>(law.density(x, scale, kQuadMath));
 }
 
+// A law of the test's own beside the listed ones. Its name must be none of
+// theirs, or a listed law that takes it would fail under a name shared with
+// the test's law.
+void AddTestLaw(std::vector<const Distribution*>& laws, const Distribution& law) {
+  EXPECT_EQ(DistributionNamed(law.name), nullptr) << law.name << " is the name of a listed law too";
+  laws.push_back(&law);
+}
+
 // The listed laws with terms and the test's own.
 std::vector<const Distribution*> LawsWithTerms() {
   std::vector<const Distribution*> laws;
   for (const Distribution& law : kDistributions)
     if (law.theoryTerm != nullptr) laws.push_back(&law);
-  laws.push_back(&glimbo::testing::kExponentialLaw);
+  AddTestLaw(laws, glimbo::testing::kExponentialLaw);
   return laws;
 }
 
@@ -631,8 +639,8 @@ const Distribution kPlainRayleigh = PlainRayleigh();
 std::vector<const Distribution*> Laws() {
   std::vector<const Distribution*> laws;
   for (const Distribution& law : kDistributions) laws.push_back(&law);
-  laws.push_back(&kPlainRayleigh);
-  laws.push_back(&glimbo::testing::kExponentialLaw);
+  AddTestLaw(laws, kPlainRayleigh);
+  AddTestLaw(laws, glimbo::testing::kExponentialLaw);
   return laws;
 }
 

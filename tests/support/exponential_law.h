@@ -37,7 +37,7 @@ inline double ExponentialQuantile(double p, stats::LawScale scale) {
 inline constexpr stats::Distribution kExponentialLaw = {
     .listIndex = 2,
     .listItem = "Показательное",
-    .name = "exponential",
+    .name = "test-exponential-of-s2",  // no listed law's name (an exponential law may be listed)
     .prose = "exponential",
     .proseRu = "показательных",
     .value = stats::RayleighValue,  // the samples do not matter to the sums
