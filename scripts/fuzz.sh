@@ -18,7 +18,7 @@ for seeds in fuzz/corpus/*/; do
   found="$build_dir/fuzz/found/$name"
   mkdir -p "$found"
   dict=()
-  if [ -f "fuzz/$name.dict" ]; then dict=(-dict="fuzz/$name.dict"); fi
+  if [ -f "$build_dir/fuzz/$name.dict" ]; then dict=(-dict="$build_dir/fuzz/$name.dict"); fi
   # -timeout: an input that takes seconds is a failure too; the first folder
   # takes the new inputs, the seeds stay as they are.
   if ! "$build_dir/fuzz/${name}_fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \

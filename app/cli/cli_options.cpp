@@ -372,6 +372,16 @@ picture cannot be drawn or the results cannot be written to standard output;
 )";
 }
 
+std::vector<std::string> CommandLineWords() {
+  std::vector<std::string> words;
+  for (const ModeName& m : kModes) words.emplace_back(m.name);
+  for (const OptionRule& rule : kOptionRules) words.emplace_back(rule.flag);
+  for (const stats::Distribution& d : stats::kDistributions) words.emplace_back(d.name);
+  words.emplace_back("none");
+  words.emplace_back("--");
+  return words;
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   if (args.empty()) throw std::invalid_argument("a mode is needed: scatter, histogram, period, stream or sweep");

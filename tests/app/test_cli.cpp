@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/csv_export.h"
 #include "app/cli/glimbo_cli.h"
 #include "tests/app/cli_support.h"
+#include "stats/distributions/distributions.h"
 #include "stats/panel_model.h"
 #include "stats/scatter.h"
 
@@ -77,6 +80,34 @@ TEST(Cli, BadCommandLinesGetUsageAndExitTwo) {
                            "--x", "--decimal-separator", "--samples", "--histograms", "--version",
                            "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+// The fuzz target's dictionary: every option the help describes and every
+// law is one of its words, and every other word is a mode the parser knows.
+TEST(Cli, TheCommandLinesWordsAreEveryModeOptionAndLaw) {
+  const std::vector<std::string> list = CommandLineWords();
+  const std::set<std::string> words(list.begin(), list.end());
+  std::istringstream help(UsageText());
+  const std::regex option(R"((^  |, )(--?[a-z][a-z-]*))");
+  int options = 0;
+  for (std::string line; std::getline(help, line);)
+    if (line.rfind("  -", 0) == 0)
+      for (auto m = std::sregex_iterator(line.begin(), line.end(), option); m != std::sregex_iterator(); ++m) {
+        EXPECT_TRUE(words.count((*m)[2])) << (*m)[2];
+        ++options;
+      }
+  EXPECT_GT(options, 20);
+  std::set<std::string> laws = {"none"};
+  for (const stats::Distribution& law : stats::kDistributions) laws.insert(law.name);
+  for (const std::string& law : laws) EXPECT_TRUE(words.count(law)) << law;
+  for (const std::string& word : words) {
+    if (word.front() == '-' || laws.count(word)) continue;
+    try {
+      ParseOptions({word});
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).find("unknown mode"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Cli, VersionAnswersAloneAndAfterAModeWithoutComputing) {
