@@ -28,6 +28,14 @@ class Generator {
 public:
   explicit Generator(const PanelFields& panel);
   long double Next() { return state_ = NextRandom(state_, multiplier_); }
+  // The next `count` states into `states`: the loop works on locals, which
+  // the states written cannot alias, so they can stay on the FPU's stack.
+  void Fill(long double* states, uint32_t count) {
+    long double state = state_;
+    const long double multiplier = multiplier_;
+    for (uint32_t k = 0; k < count; ++k) states[k] = state = NextRandom(state, multiplier);
+    state_ = state;
+  }
   long double State() const { return state_; }
 
 private:

@@ -66,9 +66,9 @@ public:
 
 private:
   void RunChainUntilTaken() {
-    Generator local = generator_;  // in registers for the chain's loop
+    Generator chain = generator_;
     for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
-      if (b < blocks_) Generate(local, b);
+      if (b < blocks_) Generate(chain, b);
       if (b < kLag) continue;
       const uint64_t taken = b - kLag;
       WaitUntilMade(taken);
@@ -80,7 +80,7 @@ private:
         return;
       }
     }
-    generator_ = local;
+    generator_ = chain;
   }
 
   uint32_t ValuesIn(uint64_t first, uint32_t most) const {
@@ -92,11 +92,12 @@ private:
   }
 
   // The slot's last block was taken kLag + 1 blocks ago, so it is free.
-  void Generate(Generator& local, uint64_t block) {
+  // A function of its own: inlined into the chain's loop, which a try block
+  // surrounds, the state went to memory and back at every step (1.2 times
+  // the time); here it stays on the FPU's stack.
+  [[gnu::noinline]] void Generate(Generator& chain, uint64_t block) {
     const uint64_t first = block * blockValues_;
-    long double* states = &states_[std::size_t{SlotOf(block)} * blockValues_];
-    const uint32_t count = ValuesIn(first, blockValues_);
-    for (uint32_t k = 0; k < count; ++k) states[k] = local.Next();
+    chain.Fill(&states_[std::size_t{SlotOf(block)} * blockValues_], ValuesIn(first, blockValues_));
     made_[SlotOf(block)].store(0, std::memory_order_relaxed);
     published_.store(std::min<uint64_t>((block + 1) * kPiecesPerBlock, pieces_), std::memory_order_release);
     published_.notify_all();
