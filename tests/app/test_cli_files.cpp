@@ -17,6 +17,7 @@
 #include "app/cli/csv_export.h"
 #include "cli_support.h"
 #include "tests/support/file_cases.h"
+#include "tests/support/one_processor.h"
 
 namespace glimbo::cli {
 namespace {
@@ -93,6 +94,31 @@ TEST_F(CliLimits, LargeSamplesFileIsStreamedUnderAMemoryLimit) {
   EXPECT_EQ(rows, 1000000u);  // the header and 999,999 points
   EXPECT_EQ(std::count(last.begin(), last.end(), ','), 2) << last;
   EXPECT_EQ(cases::Entries(dir), (std::set<std::string>{"big.csv"}));
+}
+
+// The rows are written as text on every usable processor, slice by slice:
+// the file is the bytes one processor writes, for the point cloud's rows and
+// the histogram's pairs, with several batches of slices.
+TEST_F(CliLimits, SamplesFileIsTheSameOnEveryProcessorAsOnOne) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"scatter", "--points", "70001", "--x", "rayleigh"},
+      {"histogram", "--points", "90001", "--z", "rayleigh"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run[0]);
+    std::vector<std::string> many = run, one = run;
+    many.insert(many.end(), {"--samples", (dir / "many.csv").string()});
+    one.insert(one.end(), {"--samples", (dir / "one.csv").string()});
+    ASSERT_EQ(RunExecutable(many, dir).status, 0);
+    {
+      const glimbo::testing::OneProcessor held;
+      ASSERT_TRUE(held.Held());
+      ASSERT_EQ(RunExecutable(one, dir).status, 0);
+    }
+    const std::string text = ReadWhole(dir / "one.csv");
+    EXPECT_GT(Lines(text).size(), 70000u);
+    EXPECT_TRUE(ReadWhole(dir / "many.csv") == text);
+  }
 }
 
 // A store that memory cannot hold: the message, exit 1, every field printed
