@@ -79,6 +79,26 @@ void FitVerdicts::Retire(glimbo::stats::FloatArray samples) {
     if (axis.state == State::Offered && Reads(axis.input, kept != nullptr ? *kept : samples)) axis = Axis();
 }
 
+void FitVerdicts::GiveUp(glimbo::stats::FloatArray samples) {
+  for (const std::shared_ptr<Job>& job : running_)
+    if (Reads(job->input, samples)) job->progress.RequestStop();
+  for (auto job = running_.begin(); job != running_.end();) {
+    if (!Reads((*job)->input, samples)) {
+      ++job;
+      continue;
+    }
+    (*job)->thread.join();
+    job = running_.erase(job);
+  }
+  for (std::size_t a = 0; a < kAxisCount; ++a) {
+    const State state = axes_[a].state;
+    if ((state == State::Offered || state == State::Computing) && Reads(axes_[a].input, samples)) {
+      axes_[a] = Axis();
+      if (state == State::Computing) Tell(a, QString());
+    }
+  }
+}
+
 void FitVerdicts::Want(std::size_t a, bool tooltip) {
   Axis& axis = axes_[a];
   if (axis.state == State::Computing) axis.tooltipWanted = axis.tooltipWanted || tooltip;
@@ -116,8 +136,10 @@ void FitVerdicts::Want(std::size_t a, bool tooltip) {
 }
 
 void FitVerdicts::Finished(const std::shared_ptr<Job>& job) {
+  const auto running = std::find(running_.begin(), running_.end(), job);
+  if (running == running_.end()) return;  // given up and joined already
   job->thread.join();
-  running_.erase(std::find(running_.begin(), running_.end(), job));
+  running_.erase(running);
   Axis& axis = axes_[job->axis];
   if (axis.job != job) return;  // given up: a later run has replaced it
   const bool shown = axis.tooltipWanted && fields_[job->axis]->underMouse();

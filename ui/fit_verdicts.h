@@ -44,6 +44,10 @@ public:
   // The store lets go of these samples: a computation still reading them
   // keeps them until it ends, and a verdict not yet begun on them is given up.
   void Retire(glimbo::stats::FloatArray samples);
+  // The store gives these samples up to make room for a run: the
+  // computations reading them stop and end first, and with them their
+  // sorted copies; none of their verdicts is told.
+  void GiveUp(glimbo::stats::FloatArray samples);
 
   // The axis's verdict is wanted, for its tooltip or not: begun unless it
   // is already, or there is none.

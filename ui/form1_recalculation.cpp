@@ -123,7 +123,7 @@ bool TForm1::Recalculate(bool histogram) {
   };
   BackgroundRun::Outcome outcome = attempt();
   if (!outcome.stopped && IsOutOfMemory(outcome.error) && !store_.Samples.empty()) {
-    Verdicts().Retire(std::exchange(store_.Samples, glimbo::stats::FloatArray()));
+    Verdicts().GiveUp(std::exchange(store_.Samples, glimbo::stats::FloatArray()));
     if (view_ != nullptr) view_->ForgetPoints();
     panel = before;
     fresh = StartingStore(store_, histogram);

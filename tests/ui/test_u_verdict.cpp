@@ -14,11 +14,16 @@
 #include <QToolTip>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/cli/fit_report.h"
 #include "decorated_window.h"
 #include "stats/fit_verdict.h"
+#include "stats/float_array.h"
 #include "ui/background_run.h"
 #include "ui/fit_verdicts.h"
 
@@ -55,6 +60,44 @@ QString ExpectedVerdict(TForm1& form, std::size_t axis) {
   return said.join(QLatin1Char('\n'));
 }
 
+// The float arrays' storage, where the first block of samples asked for
+// fails, as though memory held only one store, and the next one waits on
+// the computing thread until the window's thread has looked around.
+namespace second_store {
+constexpr std::size_t kSamplesBytes = std::size_t{1} << 20;
+std::atomic<int> asked{0};
+std::atomic<bool> waiting{false}, lookedAround{false};
+
+bool Fails(std::size_t bytes) {
+  if (bytes < kSamplesBytes) return false;
+  const int n = asked++;
+  if (n == 0) return true;
+  if (n == 1) {
+    waiting = true;
+    for (int ms = 0; ms < 30000 && !lookedAround; ++ms)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+void Plan() {
+  asked = 0;
+  waiting = false;
+  lookedAround = false;
+  glimbo::stats::gFloatStorage = {
+      .zeroed = [](std::size_t count, std::size_t size) {
+        return Fails(count * size) ? nullptr : std::calloc(count, size);
+      },
+      .fresh = [](std::size_t size) { return Fails(size) ? nullptr : std::malloc(size); },
+      .resized = [](void* block, std::size_t size) {
+        return Fails(size) ? nullptr : std::realloc(block, size);
+      },
+  };
+}
+
+void Unplan() { glimbo::stats::gFloatStorage = {}; }
+}  // namespace second_store
+
 bool WaitUntilComputed(TForm1& form) {
   return QTest::qWaitFor([&form] { return !form.Verdicts().Computing(); }, 60000);
 }
@@ -77,6 +120,7 @@ private slots:
   void stoppedRunLeavesTheEarlierVerdict();
   void runReplacingSamplesBeingJudgedGivesTheVerdictUp();
   void hoveredFieldShowsTheVerdictWhenItComes();
+  void samplesGivenUpForMemoryEndTheirVerdictFirst();
 
 private:
   void RunHistogram(const QString& points) {
@@ -246,6 +290,35 @@ void VerdictTest::hoveredFieldShowsTheVerdictWhenItComes() {
   QVERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), expected);
   QCOMPARE(Description(form_->Edit19), expected);
+}
+
+// Memory for one store only: the run is made again with the earlier samples
+// given up, and a verdict still sorting them ends before it, so that they
+// and their sorted copy are given back for the new samples.
+void VerdictTest::samplesGivenUpForMemoryEndTheirVerdictFirst() {
+  RunHistogram(QStringLiteral("10000000"));
+  AskTooltip(form_->Edit19);
+  QVERIFY(form_->Verdicts().Computing());
+  second_store::Plan();
+  bool judgingDuringRetry = true;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!second_store::waiting || second_store::lookedAround) return;
+    judgingDuringRetry = form_->Verdicts().Computing();
+    second_store::lookedAround = true;
+  });
+  look.start(1);
+  RunHistogram(QStringLiteral("10000000"));
+  look.stop();
+  second_store::Unplan();
+  QCOMPARE(second_store::asked.load() >= 2, true);
+  QVERIFY(second_store::lookedAround);
+  QVERIFY(!judgingDuringRetry);
+  // The run made again has its own verdict.
+  QVERIFY(!form_->Edit19->text().isEmpty());
+  AskTooltip(form_->Edit19);
+  QVERIFY(WaitUntilComputed(*form_));
+  QCOMPARE(form_->Edit19->toolTip(), ExpectedVerdict(*form_, 0));
 }
 
 QTEST_MAIN(VerdictTest)
