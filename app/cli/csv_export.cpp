@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli/float_text.h"
@@ -22,9 +23,13 @@ char* AppendNumber(char* out, float value) {
 
 // Rows of `width` samples each. Writing the numbers as text is most of the
 // work of a large table: the rows are written out in slices on every usable
-// processor, a batch of slices at a time, and the batch is handed to the
-// sink in order, so the file is the same bytes as one thread writes.
-constexpr std::size_t kRowsPerSlice = 8192;
+// processor, a batch of slices at a time, and each batch is handed to the
+// sink in order by the calling thread while the others write out the next
+// batch, so the file is the same bytes as one thread writes.
+// A slice is at most this many rows, and all the slices of the two batches
+// take at most kSlicesBytes: on many processors the slices are shorter.
+constexpr std::size_t kMostRowsPerSlice = 16384;
+constexpr std::size_t kSlicesBytes = std::size_t{8} << 20;
 
 // The rows first .. first + count - 1 into `text`, whose room for them was
 // made on the calling thread (a helper thread must not throw).
@@ -42,41 +47,65 @@ void WriteRowsInto(const float* samples, std::size_t first, std::size_t count, i
   text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
-void WriteRows(const stats::SampleStore& store, std::span<const char* const> columns,
-               exporting::FileSink& sink) {
-  sink.Write(CsvHeader(columns) + '\n');
-  const int width = static_cast<int>(columns.size());
-  const std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
-  const std::size_t longestRow = static_cast<std::size_t>(width) * (kFloatTextSize + 1);
-  const unsigned threads = stats::UsableProcessors();
-  // Two slices a processor keep each busy while the batch's slices differ in
-  // length; where memory holds fewer, fewer (one is enough to go on).
-  const std::size_t wanted = std::min<std::size_t>(2 * std::size_t{threads}, (rows + kRowsPerSlice - 1) / kRowsPerSlice);
+// Up to `wanted` slices with room for `sliceRows` rows each, as many as
+// memory holds (one at least, or std::bad_alloc).
+std::vector<std::string> MakeSlices(std::size_t wanted, std::size_t sliceRows, std::size_t longestRow) {
   std::vector<std::string> slices;
   slices.reserve(wanted);
   for (std::size_t s = 0; s < wanted; ++s) {
     try {
       std::string text;
-      text.reserve(kRowsPerSlice * longestRow);
+      text.reserve(sliceRows * longestRow);
       slices.push_back(std::move(text));
     } catch (const std::bad_alloc&) {
       if (slices.empty()) throw;
       break;
     }
   }
-  const std::size_t batchRows = slices.size() * kRowsPerSlice;
-  for (std::size_t batch = 0; batch < rows; batch += batchRows) {
-    const std::size_t inBatch = std::min(batchRows, rows - batch);
-    const std::size_t sliceCount = (inBatch + kRowsPerSlice - 1) / kRowsPerSlice;
+  return slices;
+}
+
+void WriteRows(const stats::SampleStore& store, std::span<const char* const> columns,
+               exporting::FileSink& sink) {
+  sink.Write(CsvHeader(columns) + '\n');
+  const int width = static_cast<int>(columns.size());
+  const std::size_t rows = store.Samples.empty() ? 0 : (store.Samples.size() - 1) / width;
+  if (rows == 0) return;
+  const std::size_t longestRow = static_cast<std::size_t>(width) * (kFloatTextSize + 1);
+  const unsigned threads = stats::UsableProcessors();
+  // A slice a processor in each of two batches: the one being written out
+  // and the one going to the sink.
+  const std::size_t sliceRows =
+      std::clamp<std::size_t>(kSlicesBytes / (2 * std::size_t{threads} * longestRow), 1, kMostRowsPerSlice);
+  const std::size_t wanted = std::min<std::size_t>(threads, (rows + sliceRows - 1) / sliceRows);
+  std::vector<std::string> batches[2] = {MakeSlices(wanted, sliceRows, longestRow), {}};
+  std::size_t perBatch = batches[0].size();
+  if (rows > perBatch * sliceRows) {
+    batches[1] = MakeSlices(perBatch, sliceRows, longestRow);
+    perBatch = batches[1].size();
+  }
+  const std::size_t batchRows = perBatch * sliceRows;
+  const std::size_t batchCount = (rows + batchRows - 1) / batchRows;
+  const auto slicesIn = [&](std::size_t b) {
+    return (std::min(batchRows, rows - b * batchRows) + sliceRows - 1) / sliceRows;
+  };
+  const std::thread::id caller = std::this_thread::get_id();
+  // Round b writes out batch b (while there is one) and hands batch b - 1
+  // to the sink (once there is one).
+  for (std::size_t b = 0; b <= batchCount; ++b) {
+    std::vector<std::string>& making = batches[b % 2];
+    const std::vector<std::string>& made = batches[(b + 1) % 2];
+    const std::size_t makingCount = b < batchCount ? slicesIn(b) : 0;
+    const std::size_t madeCount = b > 0 ? slicesIn(b - 1) : 0;
     std::atomic<std::size_t> next{0};
-    stats::RunOnWorkers(static_cast<unsigned>(std::min<std::size_t>(threads, sliceCount)), [&] {
-      for (std::size_t s = next++; s < sliceCount; s = next++) {
-        const std::size_t first = batch + s * kRowsPerSlice;
-        WriteRowsInto(store.Samples.data(), first, std::min(kRowsPerSlice, batch + inBatch - first), width,
-                      slices[s]);
+    stats::RunOnWorkers(static_cast<unsigned>(std::clamp<std::size_t>(makingCount, 1, threads)), [&] {
+      if (std::this_thread::get_id() == caller)
+        for (std::size_t s = 0; s < madeCount; ++s) sink.Write(made[s]);
+      for (std::size_t s = next++; s < makingCount; s = next++) {
+        const std::size_t first = b * batchRows + s * sliceRows;
+        WriteRowsInto(store.Samples.data(), first, std::min(sliceRows, rows - first), width, making[s]);
       }
     });
-    for (std::size_t s = 0; s < sliceCount; ++s) sink.Write(slices[s]);
   }
 }
 
