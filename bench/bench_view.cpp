@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -101,6 +102,32 @@ BENCHMARK(BM_DrawScatterFromBuffer)->Arg(1000000)->Arg(10000000)->Unit(benchmark
 
 OffscreenView* gView = nullptr;
 
+// The benchmark's iterations: the frame in parts, after a first one that
+// drew the pixels of the frame drawn at once (else the benchmark is skipped
+// with the reason); longestPart is what the timed frames' parts took. The
+// frame at once is drawn twice: a process's first bar chart leaves flat
+// shading on, and its axes are smooth-shaded only in that first frame.
+void TimeInParts(benchmark::State& state, const std::function<void()>& atOnce,
+                 const std::function<bool()>& inParts, double& longestPart) {
+  atOnce();
+  atOnce();
+  const QImage whole = gView->frame->toImage();
+  if (!inParts()) {
+    state.SkipWithError("no frame buffer of its own");
+    return;
+  }
+  if (gView->frame->toImage() != whole) {
+    state.SkipWithError("the frame in parts has other pixels");
+    return;
+  }
+  longestPart = 0;
+  for (auto _ : state) {
+    inParts();
+    glimbo::view::TurnOneStep();
+    glFinish();
+  }
+}
+
 // The frame in parts of the window's view: each part of kPointsPerPart
 // points is what the window's thread does between two turns of its event
 // loop; the parts go to a frame buffer of their own, copied into the
@@ -126,22 +153,7 @@ void BM_DrawScatterInParts(benchmark::State& state) {
     frame.CopyIntoTarget();
     return true;
   };
-  glimbo::view::DrawScatter(store, &buffer);
-  const QImage whole = gView->frame->toImage();
-  if (!drawInParts()) {
-    state.SkipWithError("no frame buffer of its own");
-    return;
-  }
-  if (gView->frame->toImage() != whole) {
-    state.SkipWithError("the frame in parts has other pixels");
-    return;
-  }
-  longestPart = 0;
-  for (auto _ : state) {
-    drawInParts();
-    glimbo::view::TurnOneStep();
-    glFinish();
-  }
+  TimeInParts(state, [&] { glimbo::view::DrawScatter(store, &buffer); }, drawInParts, longestPart);
   frame.Release();
   buffer.Release();
   state.counters["longest_part_ms"] = longestPart;
@@ -204,22 +216,7 @@ void BM_DrawHistogramInParts(benchmark::State& state) {
     frame.CopyIntoTarget();
     return true;
   };
-  glimbo::view::DrawHistogram(store);
-  const QImage whole = gView->frame->toImage();
-  if (!drawInParts()) {
-    state.SkipWithError("no frame buffer of its own");
-    return;
-  }
-  if (gView->frame->toImage() != whole) {
-    state.SkipWithError("the frame in parts has other pixels");
-    return;
-  }
-  longestPart = 0;
-  for (auto _ : state) {
-    drawInParts();
-    glimbo::view::TurnOneStep();
-    glFinish();
-  }
+  TimeInParts(state, [&] { glimbo::view::DrawHistogram(store); }, drawInParts, longestPart);
   frame.Release();
   state.counters["longest_part_ms"] = longestPart;
   state.counters["bars"] = 2.0 * state.range(0) * state.range(0);
