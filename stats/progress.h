@@ -66,9 +66,10 @@ public:
     progress_->Report(begin_ + (end_ - begin_) * share);
   }
 
-  // The stage's end, reported by the computing thread once the helpers it
-  // shared the work with are joined: whichever thread made the last of it,
-  // a listener hears the stage finish.
+  // The stage's end. A stage shared with helper threads reports only the
+  // calling thread's own share, so a computation reports its whole stage
+  // done once its last step is over: a listener hears it finish however the
+  // threads shared the work.
   void Done() const { Report(1, 1); }
 
   // Whether work should end early; from any thread. Work on a helper

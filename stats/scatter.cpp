@@ -109,7 +109,6 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
     }
   });
   stage.ThrowIfStopping();
-  stage.Done();
 }
 
 }  // namespace
@@ -141,6 +140,7 @@ void ComputeScatter(PanelFields& panel, SampleStore& store, Progress* progress) 
     m.variance = VarianceOf(m.sumOfSquares, m.mean, n);
   }
   Rescale(store, axes, whole.Part(0.9, 1));
+  whole.Done();
 
   panel.WriteReal(Field::Edit4, axes[0].mean);
   panel.WriteReal(Field::Edit5, axes[1].mean);

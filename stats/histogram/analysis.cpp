@@ -171,6 +171,7 @@ void RunHistogramAnalysis(PanelFields& panel, SampleStore& store, const BinPasse
   // With no bins (B = 0) there is no cell to fill, and U comes out as 0.
   passes(AxisOf(store, x, 0, widthX, sigma, store.HistX, store.TheoryX),
          AxisOf(store, z, 1, widthZ, sigma, store.HistZ, store.TheoryZ), whole.Part(0.65, 1));
+  whole.Done();
 
   panel.WriteReal(Field::Edit12, x.maximum);
   panel.WriteReal(Field::Edit14, z.maximum);

@@ -27,7 +27,6 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
       CountBins(axes[a], reporting ? counts[a] : counts[a].Silent());
   });
   stage.ThrowIfStopping();
-  counts[1].Done();  // the other thread may have counted Z
   TheorySums(axes, threads, unit, stage.Part(0.5, 1));
 }
 

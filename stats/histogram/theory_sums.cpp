@@ -269,10 +269,7 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
       AddGroups(axis, 1, stage, plain);
     }
   }
-  if (plain.empty() && fast.empty()) {
-    stage.Done();  // level theories only: nothing to sum
-    return;
-  }
+  if (plain.empty() && fast.empty()) return;
   threads = static_cast<unsigned>(std::clamp<uint64_t>(terms / kTermsPerThread, 1, std::max(threads, 1u)));
   const std::size_t plainCount = plain.size();
   std::vector<BinGroup> groups = std::move(plain);
@@ -296,7 +293,6 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
     }
   });
   stage.ThrowIfStopping();
-  stage.Done();
 }
 
 }  // namespace glimbo::stats
