@@ -182,7 +182,7 @@ int Submit(std::vector<std::string> args, const Options& options, const std::str
 
 // Waits for the join job and returns its exit status; names each part that
 // did not complete and shows the join's own message.
-int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, const std::string& parts,
+int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, const std::string& table,
          std::ostream& err) {
   std::string state, exitCode, answer;
   for (int misses = 0;;) {
@@ -209,14 +209,14 @@ int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, cons
     for (std::string line; std::getline(lines, line);) {
       const std::string task = Field(line, "ArrayTaskId"), taskState = Field(line, "JobState");
       if (task.empty() || taskState == "COMPLETED") continue;
-      const std::string log = parts + "/part-" + task + "-of-" + std::to_string(n) + ".log";
+      const std::string log = PartLogName(table, task, n);
       err << "glimbo-cli: part " << task << "/" << n << " (job " << arrayId << "_" << task << ") ended "
           << taskState << ", exit code " << Field(line, "ExitCode") << "; its log " << log;
       const std::string last = LastLine(log);
       err << (last.empty() ? std::string() : " says: " + last) << '\n';
     }
   }
-  const std::string joinLog = WholeFile(parts + "/join.log");
+  const std::string joinLog = WholeFile(JoinLogName(table));
   if (!joinLog.empty()) err << joinLog << (joinLog.back() == '\n' ? "" : "\n");
   err << "glimbo-cli: the join (job " << joinId << ") ended " << state << "; submitting the sweep again runs only the "
       << "parts that are missing\n";
@@ -262,7 +262,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   for (const auto& [flag, field] : texts) common += std::string(" ") + flag + " " + Quoted(panel.Text(field));
   // Parts made with other options must not be joined with these: the
   // options of the parts in the folder are kept beside them.
-  const std::string recorded = parts + "/options";
+  const std::string recorded = PartsOptionsName(table);
   const std::string options_line = "glimbo-cli sweep" + common + "\n";
   if (WholeFile(recorded) != options_line) {
     if (HoldsPartTables(parts)) {
@@ -303,7 +303,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
                                  Quoted(program) + " sweep --grid " + Quoted(grid_file) + " --table " + Quoted(table) +
                                  " --join " + std::to_string(n) + common + "\n";
   std::vector<std::string> joinArgs = {"--job-name=glimbo-sweep-join", "--chdir=" + folder,
-                                       "--output=" + OutputPattern(parts) + "/join.log"};
+                                       "--output=" + OutputPattern(JoinLogName(table))};
   if (!arrayId.empty()) {
     joinArgs.push_back("--dependency=afterok:" + arrayId);
     // A failed part cancels the join at once rather than leaving it pending.
@@ -313,7 +313,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   if (Submit(joinArgs, options, joinScript, joinId, err) != 0) return 1;
   out << "join\t" << joinId << '\n' << std::flush;
   if (!options.wait) return 0;
-  return Wait(arrayId, joinId, n, parts, err);
+  return Wait(arrayId, joinId, n, table, err);
 }
 
 }  // namespace glimbo::cli

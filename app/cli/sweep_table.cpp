@@ -50,9 +50,23 @@ std::vector<std::size_t> PartPoints(std::size_t count, uint64_t k, uint64_t n) {
 
 std::string PartsFolder(const std::string& table) { return table + ".parts"; }
 
-std::string PartTableName(const std::string& table, uint64_t k, uint64_t n) {
-  return PartsFolder(table) + "/part-" + std::to_string(k) + "-of-" + std::to_string(n) + ".tsv";
+namespace {
+std::string PartStem(const std::string& table, const std::string& k, uint64_t n) {
+  return PartsFolder(table) + "/part-" + k + "-of-" + std::to_string(n);
 }
+}  // namespace
+
+std::string PartTableName(const std::string& table, uint64_t k, uint64_t n) {
+  return PartStem(table, std::to_string(k), n) + ".tsv";
+}
+
+std::string PartLogName(const std::string& table, const std::string& k, uint64_t n) {
+  return PartStem(table, k, n) + ".log";
+}
+
+std::string JoinLogName(const std::string& table) { return PartsFolder(table) + "/join.log"; }
+
+std::string PartsOptionsName(const std::string& table) { return PartsFolder(table) + "/options"; }
 
 std::string GridOverwrite(const std::string& grid, const std::string& table, uint64_t slurmParts) {
   struct stat gridFile {};
@@ -68,13 +82,12 @@ std::string GridOverwrite(const std::string& grid, const std::string& table, uin
            "the table would replace the grid; give --table another name";
   std::vector<std::string> written;
   if (slurmParts > 0) {
-    written.push_back(PartsFolder(table) + "/options");
-    written.push_back(PartsFolder(table) + "/join.log");
+    written.push_back(PartsOptionsName(table));
+    written.push_back(JoinLogName(table));
   }
   for (uint64_t k = 0; k < slurmParts; ++k) {
-    const std::string part = PartTableName(table, k, slurmParts);
-    written.push_back(part);
-    written.push_back(part.substr(0, part.size() - 4) + ".log");
+    written.push_back(PartTableName(table, k, slurmParts));
+    written.push_back(PartLogName(table, std::to_string(k), slurmParts));
   }
   for (const std::string& path : written)
     if (isGrid(path))

@@ -35,6 +35,12 @@ std::vector<std::size_t> PartPoints(std::size_t count, uint64_t k, uint64_t n);
 // TABLE.parts, and the part's table in it: TABLE.parts/part-K-of-N.tsv.
 std::string PartsFolder(const std::string& table);
 std::string PartTableName(const std::string& table, uint64_t k, uint64_t n);
+// The other files a sweep given to Slurm keeps in TABLE.parts: each part's
+// log (part `k` as Slurm names the array's task), the join's log, and the
+// options the parts were made with.
+std::string PartLogName(const std::string& table, const std::string& k, uint64_t n);
+std::string JoinLogName(const std::string& table);
+std::string PartsOptionsName(const std::string& table);
 
 // Why the run would write over its own grid file, losing it; empty when it
 // would not. The files it writes are the table and, for a sweep given to
