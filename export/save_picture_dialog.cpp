@@ -1,7 +1,6 @@
 #include "export/save_picture_dialog.h"
 
-#include <algorithm>
-#include <string>
+#include <filesystem>
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +48,9 @@ void PictureFileDialog::accept() {
   if (!files.isEmpty()) {
     // The folder the writer will find, "link/.." resolved by the kernel, not
     // cleaned away by QFileInfo.
-    const std::string path = AbsoluteAsGiven(QFile::encodeName(files.first()).toStdString());
-    const std::size_t slash = path.rfind('/');
-    const QString folder = slash == std::string::npos
-                               ? QStringLiteral(".")
-                               : QFile::decodeName(path.substr(0, std::max<std::size_t>(slash, 1)).c_str());
+    const std::filesystem::path parent =
+        std::filesystem::path(AbsoluteAsGiven(QFile::encodeName(files.first()).toStdString())).parent_path();
+    const QString folder = parent.empty() ? QStringLiteral(".") : QFile::decodeName(parent.c_str());
     if (!QFileInfo(folder).isDir()) {
       QMessageBox::warning(
           this, windowTitle(),
