@@ -144,6 +144,20 @@ struct BoxWatch {
   }
 };
 
+// A magenta window mapped over the main window, outside the window
+// manager's reach; hide() takes it away again.
+struct Cover : QWidget {
+  explicit Cover(const QWidget& over)
+      : QWidget(nullptr, Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint) {
+    setAutoFillBackground(true);
+    QPalette magenta = palette();
+    magenta.setColor(QPalette::Window, Qt::magenta);
+    setPalette(magenta);
+    setGeometry(over.geometry());
+    show();
+  }
+};
+
 QProgressDialog* ShownProgressWindow(TForm1& form) {
   QProgressDialog* progress = form.Recalculation().ProgressWindow();
   return progress != nullptr && progress->isVisible() ? progress : nullptr;
@@ -253,13 +267,7 @@ void RecalculationTest::windowRepaintsWhileTheRunGoesOn() {
   bool shown = false, covered = false, repainted = false;
   QRect differing;
   WhenProgressShows(*form_, shown, [&](QProgressDialog& progress) {
-    QWidget cover(nullptr, Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
-    cover.setAutoFillBackground(true);
-    QPalette magenta = cover.palette();
-    magenta.setColor(QPalette::Window, Qt::magenta);
-    cover.setPalette(magenta);
-    cover.setGeometry(form_->geometry());
-    cover.show();
+    Cover cover(*form_);
     desktop::WaitUntilDecorated(progress);
     // Taken anew at each look: the window manager may still move the
     // progress window once it has decorated it.
@@ -295,13 +303,7 @@ void RecalculationTest::windowRepaintsWhileAFrameIsDrawnInParts() {
   form_->Timer1Timer();  // the turned frame, held after its first part
   QVERIFY(view.FramePending());
 
-  QWidget cover(nullptr, Qt::Window | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
-  cover.setAutoFillBackground(true);
-  QPalette magenta = cover.palette();
-  magenta.setColor(QPalette::Window, Qt::magenta);
-  cover.setPalette(magenta);
-  cover.setGeometry(form_->geometry());
-  cover.show();
+  Cover cover(*form_);
   const std::vector<QRect> panel = {InDevicePixels(form_->Panel1->geometry(), form_->devicePixelRatioF())};
   QVERIFY(QTest::qWaitFor([&] { return !SameOutside(OnScreen(*form_), before, panel); }, 10000));
   cover.hide();

@@ -115,6 +115,15 @@ void FillBins(glimbo::stats::SampleStore& store, int bins) {
   store.HistogramView = true;
 }
 
+// A bar chart of 25 bins or a cloud of 30000 points: more than one part of
+// either with the small parts the tests set.
+void FillScene(glimbo::stats::SampleStore& store, bool bars) {
+  if (bars)
+    FillBins(store, 25);
+  else
+    FillCloud(store, 30000);
+}
+
 // A frame asked for and presented, once it is whole.
 QImage WholeFrame(ViewHost& host) {
   host.view->RedrawCurrentView();
@@ -201,10 +210,7 @@ private slots:
     QFETCH(bool, bars);
     LitHost host;
     QVERIFY(host.ok);
-    if (bars)
-      FillBins(host.store, 25);
-    else
-      FillCloud(host.store, 30000);
+    FillScene(host.store, bars);
     // The bars leave flat shading on, and the axes of the next frame are
     // drawn with it: after one frame every frame starts alike.
     WholeFrame(host);
@@ -283,10 +289,7 @@ private slots:
     QFETCH(int, change);
     LitHost host;
     QVERIFY(host.ok);
-    if (bars)
-      FillBins(host.store, 25);
-    else
-      FillCloud(host.store, 30000);
+    FillScene(host.store, bars);
     const QImage start = WholeFrame(host);
     host.view->SetPointsPerPart(1000);
     host.view->SetBarsPerPart(60);
