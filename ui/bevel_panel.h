@@ -1,11 +1,9 @@
 // A panel: a rectangle in its colour framed by an outer and an inner bevel.
-// A sunken bevel has dark top and left edges and light bottom and right
-// edges; a raised bevel the opposite.
 #pragma once
 
 #include <QWidget>
 
-enum class Bevel { Sunken, Raised };
+#include "ui/bevel.h"
 
 namespace glimbo::ui {
 

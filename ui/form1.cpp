@@ -1,5 +1,6 @@
 // The main window's set-up, its event table, tab order and keyboard.
 #include "ui/form1.h"
+#include "ui/form1_table.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,9 +38,10 @@ constexpr int kRotationStepMs = 50;
 // "MS Sans Serif" is not on a Linux desktop; Liberation Sans has the same
 // metrics as the Arial that the other controls name.
 QFont WindowFont() {
-  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
+  const QString family = QString::fromUtf8(kForm1Font.family);
+  QFont::insertSubstitution(family, QStringLiteral("Liberation Sans"));
+  QFont font(family);
+  font.setPixelSize(kForm1Font.pixels);
   return font;
 }
 
@@ -158,12 +160,12 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::SetTabOrder() {
-  QWidget* const order[] = {
-      Edit1,     BitBtn1,   Edit2,     Edit3,   BitBtn2,      BitBtn3,      ComboBox1, ComboBox2,
-      ComboBox3, Edit10,    Button1,   RadioButton1, RadioButton2, Edit11, Edit18,    // Panel1
-      Edit4,     Edit5,     Edit6,     Edit9,   Edit8,        Edit7,                   // Panel2
-      Edit12,    Edit13,    Edit14,    Edit15,  Edit16,       Edit17,       Edit19,    Edit20};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  QWidget* previous = nullptr;
+  for (const char* name : Form1TabOrder()) {
+    QWidget* control = findChild<QWidget*>(QString::fromUtf8(name));
+    if (previous != nullptr) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 // Only the checked option is a tab stop; a click still focuses the other.
