@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "stats/c_numbers.h"
 #include "view/picture_frame.h"
 #include "view/scene_drawing.h"
 
@@ -331,6 +332,13 @@ bool Record(const glimbo::stats::SampleStore& store, int outerWidth, int outerHe
   GLint buffer = feedback.size() > static_cast<std::size_t>(std::numeric_limits<GLint>::max() / 4)
                      ? std::numeric_limits<GLint>::max() / 4
                      : static_cast<GLint>(feedback.size() + feedback.size() / 4 + 65536);
+  // gl2ps writes its numbers with printf: under a "," locale (the window's
+  // is the user's) a PDF, SVG or EPS would be a broken file.
+  const glimbo::stats::CNumbersOnThisThread cNumbers;
+  if (!cNumbers.Held()) {
+    reason = "cannot draw the picture: no memory to write its numbers";
+    return false;
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     char* data = nullptr;
     std::size_t size = 0;

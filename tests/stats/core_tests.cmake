@@ -1,5 +1,6 @@
 add_executable(test_stats_core
   test_number_text.cpp
+  test_c_numbers.cpp
   test_generator.cpp
   test_store.cpp
   test_scatter.cpp
