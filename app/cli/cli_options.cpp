@@ -404,14 +404,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       break;
     }
     const OptionRule* rule = RuleOf(flag);
-    if (rule && !rule->takesValue) {
+    if (!rule) throw std::invalid_argument("unknown option '" + flag + "'");
+    if (!rule->takesValue) {
       ApplyRule(*rule, options, std::string());
       continue;
     }
     if (k + 1 >= args.size()) throw std::invalid_argument("option '" + flag + "' needs a value");
-    const std::string& value = args[++k];
-    if (!rule) throw std::invalid_argument("unknown option '" + flag + "'");
-    ApplyRule(*rule, options, value);
+    ApplyRule(*rule, options, args[++k]);
   }
   if (options.turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
   if (options.mode == Mode::Sweep) CheckSweep(options);

@@ -82,6 +82,25 @@ TEST(Cli, BadCommandLinesGetUsageAndExitTwo) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
+// What a bad word is called: an unknown option is unknown wherever it
+// stands, even last on the line, where an option without its value is not.
+TEST(Cli, ABadOptionIsNamedForWhatIsWrongWithIt) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"scatter", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"scatter", "--frobnicate", "3"}, "unknown option '--frobnicate'"},
+      {{"histogram", "--fit", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"scatter", "--seed"}, "option '--seed' needs a value"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 // The fuzz target's dictionary: every option the help describes and every
 // law is one of its words, and every other word is a mode the parser knows.
 TEST(Cli, TheCommandLinesWordsAreEveryModeOptionAndLaw) {
