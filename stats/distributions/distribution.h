@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace glimbo::stats {
 
@@ -27,13 +28,22 @@ constexpr int32_t WrappedSquare(int32_t sigma) {
 // The scale of a sigma.
 constexpr LawScale ScaleOf(int32_t sigma) { return {sigma, WrappedSquare(sigma)}; }
 
+// 113-bit reals (IEEE binary128): GCC's __float128 on x86, long double
+// where that is the format (arm64 Linux, WebAssembly).
+#if defined(__x86_64__) || defined(__i386__)
+using Quad = __float128;
+#else
+using Quad = long double;
+static_assert(std::numeric_limits<long double>::digits == 113, "long double is not binary128 here");
+#endif
+
 // The real arithmetic a law's reference density is written in: 113-bit
-// reals and their functions, which the tests take from libquadmath (the
-// programs do not link it).
+// reals and their functions, which the tests take from libquadmath or the C
+// library (tests/support/quad_math.h; the programs do not link them).
 struct QuadMath {
-  __float128 (*exp)(__float128);
-  __float128 (*log)(__float128);
-  __float128 (*sqrt)(__float128);
+  Quad (*exp)(Quad);
+  Quad (*log)(Quad);
+  Quad (*sqrt)(Quad);
 };
 
 // The fast forms of the theory sums that exist (histogram/theory_sums.cpp);
@@ -84,7 +94,7 @@ struct Distribution {
   // wherever |f(x)| is below the largest extended number. The leaps over
   // many terms at once rest on the last two (the law's header tells why they
   // hold; a test checks them).
-  __float128 (*density)(__float128 x, LawScale scale, const QuadMath& math);
+  Quad (*density)(Quad x, LawScale scale, const QuadMath& math);
   DensityTurns (*densityTurns)(LawScale scale);
   double termError;
 

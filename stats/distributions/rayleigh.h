@@ -44,8 +44,8 @@ inline long double RayleighScaleTerm(long double x, LawScale scale) {
 }
 
 // The same density in the tests' 113-bit arithmetic.
-inline __float128 RayleighDensity(__float128 x, LawScale scale, const QuadMath& math) {
-  const __float128 s2 = scale.sigmaSquared;
+inline Quad RayleighDensity(Quad x, LawScale scale, const QuadMath& math) {
+  const Quad s2 = scale.sigmaSquared;
   return math.exp(-(x * x) / s2 / 2) * (x / s2);
 }
 

@@ -98,7 +98,9 @@ GLIMBO_VECTOR_INLINE Int4x32 DecideCells(Float4 cell, Double4 term, Double4 marg
   const Int4x32 zeroTerm = __builtin_convertvector(term == 0, Int4x32);
   const Int4x32 bracketed = ((Int4x32)low == (Int4x32)high) & (low != 0) & (low == low);
   result = zeroTerm ? __builtin_convertvector(sum, Float4) : low;
-  return zeroTerm ? (cell == cell) : bracketed;
+  // The comparison's own lane type is int32_t's width but, on some targets,
+  // another name of it (long on wasm32).
+  return zeroTerm ? (Int4x32)(cell == cell) : bracketed;
 }
 
 // e^b for |b| <= kSmallArgument by its Taylor series to b^6: the remainder

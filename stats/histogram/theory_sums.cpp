@@ -206,6 +206,7 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
 
 void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }
 
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void SumGroupAvx2(const BinGroup& group) { SumGroupBody(group); }
 
 // The same vectors with AVX-512's encodings: mask registers for every
@@ -213,6 +214,11 @@ __attribute__((target("avx2"))) void SumGroupAvx2(const BinGroup& group) { SumGr
 __attribute__((target("avx2,avx512f,avx512vl,avx512dq,avx512bw"))) void SumGroupAvx512(const BinGroup& group) {
   SumGroupBody(group);
 }
+#else
+// Other processors have their own vectors only: the baseline's.
+void SumGroupAvx2(const BinGroup& group) { SumGroupBody(group); }
+void SumGroupAvx512(const BinGroup& group) { SumGroupBody(group); }
+#endif
 
 // An axis whose theory is a level: every point sets the cell to it; with no
 // pair it stays 0.
@@ -236,10 +242,14 @@ void AddGroups(const HistogramAxis& axis, uint32_t groupSize, const ProgressStag
 }  // namespace
 
 VectorUnit BestVectorUnit() {
+#if defined(__x86_64__) || defined(__i386__)
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
       __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
     return VectorUnit::Avx512;
   return __builtin_cpu_supports("avx2") ? VectorUnit::Avx2 : VectorUnit::Baseline;
+#else
+  return VectorUnit::Baseline;
+#endif
 }
 
 const char* VectorUnitName(VectorUnit unit) {
@@ -248,7 +258,11 @@ const char* VectorUnitName(VectorUnit unit) {
     case VectorUnit::Avx2: return "avx2";
     case VectorUnit::Baseline: break;
   }
+#if defined(__x86_64__) || defined(__i386__)
   return "sse2";
+#else
+  return "baseline";
+#endif
 }
 
 void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUnit unit,

@@ -10,14 +10,14 @@
 namespace glimbo::stats {
 
 // The vector unit that runs the theory sums: SSE2, which every x86-64 has,
-// AVX2 or AVX-512 (F, VL, DQ, BW) where the processor has them. All give the
-// same cells.
+// AVX2 or AVX-512 (F, VL, DQ, BW) where the processor has them; on other
+// processors their own vectors alone (Baseline). All give the same cells.
 enum class VectorUnit { Baseline, Avx2, Avx512 };
 
 // The widest unit this processor runs.
 VectorUnit BestVectorUnit();
 
-// "sse2", "avx2" or "avx512".
+// "sse2" (or "baseline" off x86), "avx2" or "avx512".
 const char* VectorUnitName(VectorUnit unit);
 
 // axis.theory[i] := the theory cell of bin i (its distribution's terms summed,

@@ -8,7 +8,6 @@
 // derivative of the same probabilities, and the density a law states (which
 // its terms are held to) against that derivative, scale and all.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "stats/histogram/histogram.h"
 #include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
+#include "tests/support/quad_math.h"
 
 namespace glimbo::stats {
 namespace {
@@ -85,7 +85,7 @@ TEST(Distributions, EveryLawWithTermsStatesItsShapeAndError) {
 // normalisation: a density of the wrong scale or factor, however well its
 // terms follow it, fails here. Central differences of F at its quantiles.
 TEST(Distributions, EveryStatedDensityIsTheDerivativeOfItsF) {
-  const QuadMath quad = {expq, logq, sqrtq};
+  const QuadMath& quad = testing::kQuadMath;
   for (const Distribution& d : kDistributions) {
     if (d.theoryTerm == nullptr || d.density == nullptr) continue;
     for (const int32_t sigma : {2, 3, 7, 100}) {

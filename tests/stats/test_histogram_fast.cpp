@@ -3,7 +3,6 @@
 // negative widths, wrapped scales and any number of threads; and the facts
 // about the x87 exponential and the threads that the fast form relies on.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@
 #include "tests/support/exponential_law.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/one_processor.h"
+#include "tests/support/quad_math.h"
 
 namespace glimbo::stats {
 namespace {
@@ -292,8 +292,8 @@ TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
 
 // The density at x in 113-bit arithmetic.
 long double QuadDensity(long double x, int32_t sigmaSquared) {
-  const __float128 q = x, s = sigmaSquared;
-  return static_cast<long double>(expq(-(q * q) / s / 2) * (q / s));
+  const Quad q = x, s = sigmaSquared;
+  return static_cast<long double>(testing::kQuadMath.exp(-(q * q) / s / 2) * (q / s));
 }
 
 TEST(RayleighLeaps, ExactTermsStayWithinTheirWrittenBoundOfTheDensity) {
@@ -363,14 +363,12 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
 
 // A law's density in 113-bit arithmetic, as the law itself states it; a law
 // with terms that states none fails the tests below.
-const QuadMath kQuadMath = {expq, logq, sqrtq};
-
 long double QuadLawDensity(const Distribution& law, long double x, LawScale scale) {
   if (law.density == nullptr) {
     ADD_FAILURE() << law.name << " has terms but states no density";
     return NAN;
   }
-  return static_cast<long double>(law.density(x, scale, kQuadMath));
+  return static_cast<long double>(law.density(x, scale, testing::kQuadMath));
 }
 
 // A law of the test's own beside the listed ones. Its name must be none of
@@ -598,7 +596,7 @@ void ExpectSameCells(const Cells& fast, const Cells& plain, const std::string& w
 // The baseline unit always, and each wider one this processor has.
 std::vector<VectorUnit> Units() {
   std::vector<VectorUnit> units = {VectorUnit::Baseline};
-  if (__builtin_cpu_supports("avx2")) units.push_back(VectorUnit::Avx2);
+  if (BestVectorUnit() != VectorUnit::Baseline) units.push_back(VectorUnit::Avx2);
   if (BestVectorUnit() == VectorUnit::Avx512) units.push_back(VectorUnit::Avx512);
   return units;
 }

@@ -18,8 +18,8 @@ inline long double ExponentialTerm(long double x, stats::LawScale scale) {
   return stats::ExtendedExp(-x / sigmaSquared) / sigmaSquared;
 }
 
-inline __float128 ExponentialDensity(__float128 x, stats::LawScale scale, const stats::QuadMath& math) {
-  const __float128 s2 = scale.sigmaSquared;
+inline stats::Quad ExponentialDensity(stats::Quad x, stats::LawScale scale, const stats::QuadMath& math) {
+  const stats::Quad s2 = scale.sigmaSquared;
   return x < 0 ? 0 : math.exp(-x / s2) / s2;
 }
 

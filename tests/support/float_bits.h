@@ -3,11 +3,16 @@
 // print as numbers when they differ.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace glimbo::testing {
 
-inline uint32_t Pattern(float value) { return std::bit_cast<uint32_t>(value); }
+// By memcpy: Emscripten's C++ library has no std::bit_cast yet.
+inline uint32_t Pattern(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 }  // namespace glimbo::testing
