@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sys/fsuid.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,7 +196,26 @@ void Check(const std::string& path, int error) {
 // The user the kernel checks file access for (root acting for another user
 // on one thread, as the tests do, included); an invalid value changes
 // nothing and gives the current one.
+// WebAssembly's C library (Emscripten's, on Node.js's file system) has no
+// file-system user of its own: there it is the effective one.
+#if defined(__EMSCRIPTEN__)
+uid_t FileSystemUser() { return ::geteuid(); }
+#else
 uid_t FileSystemUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+#endif
+
+// Claims the blocks of the first `size` bytes without changing the size:
+// 0, or errno (EOPNOTSUPP or ENOSYS where the file system or the C library
+// cannot, Emscripten's among them).
+int ClaimBlocks(int file, off_t size) {
+#if defined(__EMSCRIPTEN__)
+  (void)file;
+  (void)size;
+  return ENOSYS;
+#else
+  return ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, size) != 0 ? errno : 0;
+#endif
+}
 
 // The kernel's protected_symlinks/_fifos/_regular rule, applied whatever the
 // system's settings say: in a folder everyone may write whose sticky bit
@@ -508,8 +529,7 @@ void OverwriteInPlace(const std::string& userPath, Descriptor& existing, bool re
   }
   // The blocks are claimed before the first old byte is touched, so a full
   // disk refuses here and not halfway through.
-  if (size > 0 && ::fallocate(existing.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
-    error = errno;
+  if (size > 0 && (error = ClaimBlocks(existing.Get(), size)) != 0) {
     if (error != EOPNOTSUPP && error != ENOSYS) {
       // What was claimed beyond the old end is given back.
       if (::ftruncate(existing.Get(), old.st_size) != 0)
@@ -547,10 +567,19 @@ void SyncFolder(int folder) {
 
 }  // namespace
 
+namespace {
+
+// glibc's strerror_r returns the text, which may be a static one instead of
+// the buffer; the XSI one of other C libraries (musl, Emscripten's) fills
+// the buffer and returns 0.
+[[maybe_unused]] const char* ReasonText(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* ReasonText(int result, const char* buffer) { return result == 0 ? buffer : "Unknown error"; }
+
+}  // namespace
+
 std::string SystemReason(int error) {
-  char buffer[256];
-  // The GNU strerror_r, which may return a static text instead of the buffer.
-  return ::strerror_r(error, buffer, sizeof buffer);
+  char buffer[256] = "";
+  return ReasonText(::strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
 FileWriteError::FileWriteError(const std::string& path, int error, const std::string& detail)

@@ -185,6 +185,33 @@ constexpr OptionRule kOptionRules[] = {
     {"--wait", false, kSweep, [](Options& o, const std::string&) { o.wait = true; }},
 };
 
+// The options that need the system around the program, and what of it: a
+// build for WebAssembly has no other programs to start and no plug-in to
+// load, and refuses them alone on the command line.
+struct SystemNeed {
+  const char* flag;
+  const char* need;
+};
+
+constexpr SystemNeed kSystemNeeds[] = {
+    {"--slurm", "Slurm's programs"},
+    {"--picture", "the picture plug-in"},
+    {"--fit-picture", "the picture plug-in"},
+};
+
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kWithoutSystem = "the WebAssembly build";
+#else
+constexpr const char* kWithoutSystem = nullptr;
+#endif
+
+void CheckAvailable(const OptionRule& rule) {
+  if (kWithoutSystem == nullptr) return;
+  for (const SystemNeed& n : kSystemNeeds)
+    if (std::string(rule.flag) == n.flag)
+      throw NotAvailableHere(std::string(n.flag) + " is not available in " + kWithoutSystem + ": it needs " + n.need);
+}
+
 struct ModeName {
   const char* name;
   Mode mode;
@@ -211,6 +238,7 @@ std::string ModesText(unsigned modes) {
 void ApplyRule(const OptionRule& rule, Options& options, const std::string& value) {
   if (!(rule.modes & (1u << static_cast<int>(options.mode))))
     throw std::invalid_argument(std::string(rule.flag) + " belongs to " + ModesText(rule.modes));
+  CheckAvailable(rule);
   rule.apply(options, value);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,14 @@ struct Options {
   bool version = false;
 };
 
-// Throws std::invalid_argument with a one-line reason for a bad command line.
+// An option this build cannot carry out (the system's programs or the
+// picture plug-in, in WebAssembly): a one-line reason, exit status 2.
+struct NotAvailableHere : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Throws std::invalid_argument with a one-line reason for a bad command
+// line, NotAvailableHere for an option this build lacks.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // Puts the options' texts and list choices onto a fresh panel model. Without

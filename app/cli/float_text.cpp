@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace glimbo::cli {
@@ -76,11 +77,25 @@ bool NineDigits(std::uint32_t mantissa, int exponent, std::uint64_t& digits, int
   return true;
 }
 
+// "%.9g" by the C++ library where it converts reals (libstdc++); else by
+// snprintf, whose "." is the C library's own where to_chars is missing
+// (musl's printf, Emscripten's, writes no locale's separator).
+char* GeneralText(char* out, float value) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(out, out + kFloatTextSize, value, std::chars_format::general, kDigits).ptr;
+#else
+  char text[kFloatTextSize + 8];
+  const int length = std::snprintf(text, sizeof text, "%.*g", kDigits, static_cast<double>(value));
+  const int used = length < 0 ? 0 : length < kFloatTextSize ? length : kFloatTextSize;
+  std::memcpy(out, text, static_cast<std::size_t>(used));
+  return out + used;
+#endif
+}
+
 }  // namespace
 
 char* WriteFloatText(char* out, float value) {
-  if (value == 0.0f || !std::isfinite(value)) return std::to_chars(out, out + kFloatTextSize, value,
-                                                                   std::chars_format::general, kDigits).ptr;
+  if (value == 0.0f || !std::isfinite(value)) return GeneralText(out, value);
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
@@ -88,7 +103,7 @@ char* WriteFloatText(char* out, float value) {
   int power = 0;
   // Subnormals and values outside the plain range go the general way.
   if (biased == 0 || !NineDigits((bits & 0x7FFFFF) | 0x800000, biased - 127 - 23, digits, power))
-    return std::to_chars(out, out + kFloatTextSize, value, std::chars_format::general, kDigits).ptr;
+    return GeneralText(out, value);
 
   // Two digits at a time: the nine digits are most of the work.
   static constexpr char kPairs[] =

@@ -88,6 +88,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   Options options;
   try {
     options = ParseOptions(args);
+  } catch (const NotAvailableHere& e) {
+    err << "glimbo-cli: " << e.what() << '\n';
+    return 2;
   } catch (const std::invalid_argument& e) {
     err << "glimbo-cli: " << e.what() << "\nTry 'glimbo-cli --help'.\n";
     return 2;

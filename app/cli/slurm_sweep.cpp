@@ -44,6 +44,12 @@ std::string OutputPattern(const std::string& name) {
 // its standard output collected; its standard error is ours. Returns its exit
 // status, or -1 with the reason in `output` when it cannot be started.
 int RunProgram(const std::vector<std::string>& args, const std::string& input, std::string& output) {
+#if defined(__EMSCRIPTEN__)
+  // No programs to start (the command line refuses --slurm there first).
+  (void)input;
+  output = args[0] + ": " + exporting::SystemReason(ENOSYS);
+  return -1;
+#else
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) {
     output = exporting::SystemReason(errno);
@@ -97,6 +103,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& input, s
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
 }
 
 // "0-3,5,7-9" for sbatch --array.

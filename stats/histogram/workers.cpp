@@ -1,6 +1,9 @@
 #include "stats/histogram/workers.h"
 
 #include <sched.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <cfenv>
 #include <cstdlib>
@@ -35,6 +38,20 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly: what the page or Node.js gives the program, the size of the
+// thread pool the link started (cmake/wasm_processors.js). A thread beyond
+// the pool would wait for the event loop that the joining thread holds, so
+// no more are started; without threads, one.
+unsigned UsableProcessors() {
+#if defined(__EMSCRIPTEN_PTHREADS__)
+  const int given = EM_ASM_INT({ return Module.glimboProcessors | 0; });
+  return given > 0 ? static_cast<unsigned>(given) : 1;
+#else
+  return 1;
+#endif
+}
+#else
 unsigned UsableProcessors() {
   // The mask is sized for up to 4096 processors, more than any machine this
   // runs on; the kernel refuses a mask smaller than its own.
@@ -54,5 +71,6 @@ unsigned UsableProcessors() {
   }
   return usable > 0 ? usable : 1;
 }
+#endif
 
 }  // namespace glimbo::stats

@@ -1,0 +1,52 @@
+# What every Emscripten build of the engine needs, for the command-line
+# program run by Node.js and for a web page alike. Included by the top
+# CMakeLists.txt when the toolchain is Emscripten's (emcmake cmake ...).
+#
+# Debian's Emscripten 3.1.6 runs its JavaScript optimiser with the system's
+# Node.js, which finds its modules (acorn) only through NODE_PATH: set
+# NODE_PATH=/usr/share/nodejs for the build (scripts/build-cross.sh does).
+#
+#   GLIMBO_WASM_THREADS  ON: the engine's helper threads as Emscripten's
+#                        pthreads (Web Workers over a SharedArrayBuffer: Node.js,
+#                        or a cross-origin isolated page); OFF: one thread.
+option(GLIMBO_WASM_THREADS "WebAssembly: run the engine's helper threads as pthreads" ON)
+
+# C++ exceptions are off by default in Emscripten; the engine reports bad
+# input by throwing. Every object file and the link need the same choice.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+if(GLIMBO_WASM_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+endif()
+# Memory grows as a sample store needs it (10^7 points and more), and a
+# failed growth is std::bad_alloc, which the programs report, not an abort.
+add_link_options(-sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sABORTING_MALLOC=0)
+if(GLIMBO_WASM_THREADS)
+  # Growth with threads is slower only for JavaScript that reads the heap,
+  # which the engine does not do.
+  add_link_options(-Wno-pthreads-mem-growth)
+endif()
+
+# The processors the engine may use (stats::UsableProcessors): under Node.js
+# those of the process's affinity mask (os.availableParallelism, as taskset
+# leaves it), in a browser navigator.hardwareConcurrency. The thread pool is
+# started with as many workers: a pthread started beyond the pool would wait
+# for the event loop that the joining thread blocks, so the engine never
+# asks for more (stats/histogram/workers.cpp).
+set(GLIMBO_WASM_PROCESSORS_JS ${CMAKE_CURRENT_LIST_DIR}/wasm_processors.js)
+
+# A program run as `node PROGRAM.js ARGS`: synchronous compilation (Node's
+# fetch refuses the .wasm's file path), the real file system (NODERAWFS: the
+# files named on the command line, with the system's errors), the process's
+# exit status from main, and the thread pool above.
+function(glimbo_node_program target)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=node$<$<BOOL:${GLIMBO_WASM_THREADS}>:,worker>
+    -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    "SHELL:--pre-js ${GLIMBO_WASM_PROCESSORS_JS}")
+  if(GLIMBO_WASM_THREADS)
+    target_link_options(${target} PRIVATE "-sPTHREAD_POOL_SIZE=Module.glimboProcessors")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GLIMBO_WASM_PROCESSORS_JS})
+endfunction()
