@@ -37,9 +37,11 @@ a point cloud with the mean and the variance of each axis, or as a 3D bar
 chart of two histograms with the theoretical one over it and a goodness value
 for each axis. The window speaks Russian, as the exercise does.
 
-The command glimbo-cli runs the same computations without a window, prints
-the result fields, writes the samples and histograms as CSV files, and draws
-the picture the window shows as a BMP or PNG file without a display.")
+The window saves its view as a ${GLIMBO_PICTURE_TYPES_OR} picture. The
+command glimbo-cli runs the same computations without a window, prints the
+result fields, writes the samples and histograms as ${GLIMBO_DATA_TYPES_OR}
+files, and draws the picture the window shows as a ${GLIMBO_PICTURE_TYPES_OR}
+file without a display.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The package installs into /usr whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

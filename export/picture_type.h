@@ -4,11 +4,10 @@
 // without loading the picture code.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "export/file_ending.h"
 
 namespace glimbo::exporting {
 
@@ -34,15 +33,7 @@ inline constexpr PictureEnding kPictureEndings[] = {
 
 // The type the name ends in, in any letter case; none for another ending.
 inline std::optional<PictureType> PictureTypeOf(const std::string& path) {
-  const auto sameLetter = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  };
-  for (const PictureEnding& ending : kPictureEndings) {
-    const std::string suffix = ending.suffix;
-    if (path.size() >= suffix.size() &&
-        std::equal(suffix.begin(), suffix.end(), path.end() - suffix.size(), sameLetter))
-      return ending.type;
-  }
+  if (const PictureEnding* ending = RowForName(kPictureEndings, path)) return ending->type;
   return std::nullopt;
 }
 
@@ -78,15 +69,7 @@ inline std::string VectorChartRefusal(PictureType type, long long bins) {
 // The endings as prose, in the table's order: ".bmp, .png or .pdf"; only
 // those Qt paints when asked.
 inline std::string PictureEndingsText(bool onlyQtPainted = false) {
-  std::vector<const char*> suffixes;
-  for (const PictureEnding& ending : kPictureEndings)
-    if (!onlyQtPainted || ending.qtPaints) suffixes.push_back(ending.suffix);
-  std::string text;
-  for (std::size_t k = 0; k < suffixes.size(); ++k) {
-    if (k > 0) text += k + 1 == suffixes.size() ? " or " : ", ";
-    text += suffixes[k];
-  }
-  return text;
+  return EndingsText(kPictureEndings, [&](const PictureEnding& e) { return !onlyQtPainted || e.qtPaints; });
 }
 
 }  // namespace glimbo::exporting

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/cli/csv_export.h"
+#include "app/cli/data_file_type.h"
 #include "app/cli/picture_plugin.h"
 #include "export/picture_type.h"
 #include "stats/distributions/distributions.h"
@@ -285,10 +285,16 @@ Without --decimal-separator, a default is written with the locale's separator
          R"(  --decimal-separator C
                       the decimal separator of every number text (default:
                       the locale's LC_NUMERIC separator, "." where it has none)
-)" + OptionHelp("--samples FILE", "write the sample store after the run as CSV: " + CsvHeader(kScatterColumns) +
-                                            " (scatter, values after the rescale) or " + CsvHeader(kPairColumns) +
-                                            " (histogram, values as generated), 9 significant digits") +
-         OptionHelp("--histograms FILE", "histogram mode: write " + CsvHeader(kHistogramColumns)) + FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
+)" + OptionHelp("--samples FILE", "write the sample store after the run: columns " +
+                                            HeaderNames(kScatterColumns, kCsvText) +
+                                            " (scatter, values after the rescale) or " +
+                                            HeaderNames(kPairColumns, kCsvText) +
+                                            " (histogram, values as generated), one row a point or pair, "
+                                            "9 significant digits in C notation; the name's ending chooses "
+                                            "the type: " + DataFileTypesHelp()) +
+         OptionHelp("--histograms FILE", "histogram mode: write columns " +
+                                             HeaderNames(kHistogramColumns, kCsvText) +
+                                             ", one row a bin, of the type --samples would write") + FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
                       empirical distribution function Fn over the law's F
                       with their largest distance D marked, and the chi2
                       bins' observed counts against the expected n/B, with

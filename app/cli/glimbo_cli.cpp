@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/cli/cli_options.h"
-#include "app/cli/csv_export.h"
+#include "app/cli/data_file_type.h"
 #include "app/cli/fit_report.h"
 #include "app/cli/generator_commands.h"
 #include "app/cli/picture_loader.h"
@@ -31,15 +31,14 @@ namespace {
 void WriteFiles(const Options& options, const stats::PanelFields& panel, const stats::SampleStore& store) {
   if (options.samplesFile) {
     exporting::WriteFileSafely(*options.samplesFile, [&](exporting::FileSink& sink) {
-      if (options.mode == Mode::Scatter)
-        WriteScatterSamples(store, sink);
-      else
-        WriteHistogramSamples(store, sink);
+      WriteTable(store, options.mode == Mode::Scatter ? std::span<const DataColumn>(kScatterColumns) : kPairColumns,
+                 *DataFileTypeOf(*options.samplesFile).text, sink);
     });
   }
   if (options.histogramsFile) {
-    exporting::WriteFileSafely(*options.histogramsFile,
-                               [&](exporting::FileSink& sink) { WriteHistograms(store, sink); });
+    exporting::WriteFileSafely(*options.histogramsFile, [&](exporting::FileSink& sink) {
+      WriteTable(store, kHistogramColumns, *DataFileTypeOf(*options.histogramsFile).text, sink);
+    });
   }
   if (options.pictureFile) {
     // The drawing code and its libraries are loaded only now.

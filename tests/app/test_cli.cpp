@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/cli/cli_options.h"
-#include "app/cli/csv_export.h"
+#include "app/cli/data_file_type.h"
 #include "app/cli/glimbo_cli.h"
 #include "tests/app/cli_support.h"
 #include "stats/distributions/distributions.h"
@@ -153,7 +153,7 @@ TEST_F(CliFiles, SamplesFileHoldsTheRescaledStoreAndReadsBackExactly) {
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, CsvHeader(kScatterColumns));
+  EXPECT_EQ(header, HeaderNames(kScatterColumns, kCsvText));
   std::size_t rows = 0;
   for (std::string line; std::getline(in, line); ++rows) {
     float v[3];
@@ -164,16 +164,16 @@ TEST_F(CliFiles, SamplesFileHoldsTheRescaledStoreAndReadsBackExactly) {
 }
 
 TEST_F(CliFiles, SpecialValuesAreWrittenByName) {
-  EXPECT_EQ(CsvNumber(std::numeric_limits<float>::quiet_NaN()), "nan");
-  EXPECT_EQ(CsvNumber(-std::numeric_limits<float>::quiet_NaN()), "nan");
-  EXPECT_EQ(CsvNumber(INFINITY), "inf");
-  EXPECT_EQ(CsvNumber(-INFINITY), "-inf");
+  EXPECT_EQ(CellText(std::numeric_limits<float>::quiet_NaN(), kCsvText), "nan");
+  EXPECT_EQ(CellText(-std::numeric_limits<float>::quiet_NaN(), kCsvText), "nan");
+  EXPECT_EQ(CellText(INFINITY, kCsvText), "inf");
+  EXPECT_EQ(CellText(-INFINITY, kCsvText), "-inf");
   std::string path = (dir / "zero.csv").string();
   ASSERT_EQ(RunCli({"scatter", "--decimal-separator", ",", "--seed", "0", "--points", "3",
                     "--samples", path}).status, 0);
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, CsvHeader(kScatterColumns) + "\nnan,nan,nan\nnan,nan,nan\n");
+  EXPECT_EQ(text, HeaderNames(kScatterColumns, kCsvText) + "\nnan,nan,nan\nnan,nan,nan\n");
 }
 
 TEST_F(CliFiles, AnUnwritableFileIsNamedAndExitsOne) {

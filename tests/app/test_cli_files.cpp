@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/cli/csv_export.h"
+#include "app/cli/data_file_type.h"
 #include "cli_support.h"
 #include "tests/support/file_cases.h"
 #include "tests/support/one_processor.h"
@@ -152,7 +152,7 @@ TEST_F(CliLimits, UnwritableStandardOutputFailsWithItsReason) {
   // A closed output is not taken by the samples file, which is written whole.
   const Outcome closed = RunExecutable(WithSamples(dir / "s.csv"), dir, "", ">&-");
   EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(ReadWhole(dir / "s.csv").substr(0, 6), CsvHeader(kScatterColumns) + "\n");
+  EXPECT_EQ(ReadWhole(dir / "s.csv").substr(0, 6), HeaderNames(kScatterColumns, kCsvText) + "\n");
   EXPECT_EQ(Lines(ReadWhole(dir / "s.csv")).size(), 200u);
 }
 

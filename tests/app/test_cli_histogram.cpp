@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "stats/distributions/distributions.h"
-#include "app/cli/csv_export.h"
 #include "app/cli/glimbo_cli.h"
 #include "tests/app/cli_support.h"
 #include "stats/histogram/histogram.h"
@@ -62,7 +61,7 @@ TEST_F(HistogramCli, PrintsTheFieldsAndWritesPairsAndBinsAsTheStoreHoldsThem) {
 
     const auto pairs = ReadCsv(samples);
     ASSERT_EQ(pairs.size(), 1u + 499);
-    EXPECT_EQ(pairs[0], (std::vector<std::string>(std::begin(cli::kPairColumns), std::end(cli::kPairColumns))));
+    EXPECT_EQ(pairs[0], (std::vector<std::string>{"x", "z"}));
     for (std::size_t k = 0; k < 499; ++k) {
       ASSERT_EQ(pairs[k + 1].size(), 2u);
       EXPECT_EQ(Pattern(Cell(pairs[k + 1][0])), Pattern(store.Samples[2 * k])) << k;
@@ -71,8 +70,7 @@ TEST_F(HistogramCli, PrintsTheFieldsAndWritesPairsAndBinsAsTheStoreHoldsThem) {
 
     const auto rows = ReadCsv(bins);
     ASSERT_EQ(rows.size(), 1u + 12);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>(std::begin(cli::kHistogramColumns), std::end(cli::kHistogramColumns))));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"bin", "hist_x", "theory_x", "hist_z", "theory_z"}));
     for (std::size_t i = 0; i < 12; ++i) {
       ASSERT_EQ(rows[i + 1].size(), 5u);
       EXPECT_EQ(rows[i + 1][0], std::to_string(i));
