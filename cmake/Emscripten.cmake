@@ -9,7 +9,16 @@
 #   GLIMBO_WASM_THREADS  ON: the engine's helper threads as Emscripten's
 #                        pthreads (Web Workers over a SharedArrayBuffer: Node.js,
 #                        or a cross-origin isolated page); OFF: one thread.
+#   GLIMBO_WASM_NODE     ON: every program is linked to run under Node.js
+#                        (below); OFF for a web page's build.
 option(GLIMBO_WASM_THREADS "WebAssembly: run the engine's helper threads as pthreads" ON)
+
+# CTest runs the programs and tests with Node.js (the emulator emcmake
+# names), without the flag Emscripten 3.1.6 adds to it: Node.js 18 and later
+# have WebAssembly threads and refuse it.
+list(REMOVE_ITEM CMAKE_CROSSCOMPILING_EMULATOR --experimental-wasm-threads)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE STRING
+    "What runs this build's programs" FORCE)
 
 # C++ exceptions are off by default in Emscripten; the engine reports bad
 # input by throwing. Every object file and the link need the same choice.
@@ -33,20 +42,23 @@ endif()
 # leaves it), in a browser navigator.hardwareConcurrency. The thread pool is
 # started with as many workers: a pthread started beyond the pool would wait
 # for the event loop that the joining thread blocks, so the engine never
-# asks for more (stats/histogram/workers.cpp).
+# asks for more (stats/histogram/workers.cpp). A threaded page links
+# --pre-js with this file too; without it the engine runs on one thread.
 set(GLIMBO_WASM_PROCESSORS_JS ${CMAKE_CURRENT_LIST_DIR}/wasm_processors.js)
 
-# A program run as `node PROGRAM.js ARGS`: synchronous compilation (Node's
-# fetch refuses the .wasm's file path), the real file system (NODERAWFS: the
-# files named on the command line, with the system's errors), the process's
-# exit status from main, and the thread pool above.
-function(glimbo_node_program target)
-  target_link_options(${target} PRIVATE
+# Every program of this build is run as `node PROGRAM.js ARGS` (glimbo-cli
+# and the tests): synchronous compilation (Node's fetch refuses the .wasm's
+# file path), the real file system (NODERAWFS: the files named on the
+# command line, with the system's errors), the process's exit status from
+# main, and the thread pool above. A web page's build sets
+# GLIMBO_WASM_NODE=OFF and links its own way.
+option(GLIMBO_WASM_NODE "WebAssembly: link the programs to run under Node.js" ON)
+if(GLIMBO_WASM_NODE)
+  add_link_options(
     -sENVIRONMENT=node$<$<BOOL:${GLIMBO_WASM_THREADS}>:,worker>
     -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1
     "SHELL:--pre-js ${GLIMBO_WASM_PROCESSORS_JS}")
   if(GLIMBO_WASM_THREADS)
-    target_link_options(${target} PRIVATE "-sPTHREAD_POOL_SIZE=Module.glimboProcessors")
+    add_link_options(-sPTHREAD_POOL_SIZE=Module.glimboProcessors)
   endif()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GLIMBO_WASM_PROCESSORS_JS})
-endfunction()
+endif()

@@ -1,0 +1,25 @@
+# Each option that needs the system, on a command line that is otherwise
+# right, gives one line on stderr naming the option, nothing on stdout,
+# exit status 2, and writes no file.
+set(work ${CMAKE_CURRENT_BINARY_DIR}/system_options_unavailable)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+file(WRITE ${work}/grid.txt "4345\t0.2323\n")
+set(case_slurm sweep --grid grid.txt --table table.tsv --slurm)
+set(case_picture scatter --points 10 --picture cloud.png)
+set(case_fit_picture histogram --points 10 --fit-picture fit.png)
+foreach(name slurm picture fit_picture)
+  string(REPLACE "_" "-" flag "--${name}")
+  execute_process(COMMAND ${RUN} ${case_${name}} WORKING_DIRECTORY ${work}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines lines)
+  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT lines EQUAL 1
+     OR NOT err MATCHES "^glimbo-cli: ${flag} is not available in ")
+    message(FATAL_ERROR "${flag}: exit status ${status}, stdout '${out}', stderr '${err}'")
+  endif()
+endforeach()
+file(GLOB written ${work}/table.tsv ${work}/cloud.png ${work}/fit.png)
+if(written)
+  message(FATAL_ERROR "written although refused: ${written}")
+endif()
