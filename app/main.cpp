@@ -7,11 +7,13 @@
 #include "app/float_control.h"
 #include "app/glimbo_application.h"
 #include "app/startup.h"
+#include "stats/workers.h"
 #include "ui/form1.h"
 
 int main(int argc, char** argv) {
   // Before anything else, so that every thread started later inherits it.
   glimbo::app::SetProcessFloatControl();
+  glimbo::stats::ShareOneMallocArena();
 
   // --help and --version answer before any window or display is needed.
   if (const auto status = glimbo::app::AnswerCommandLine(argc, argv, std::cout, std::cerr))

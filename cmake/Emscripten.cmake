@@ -42,7 +42,7 @@ endif()
 # leaves it), in a browser navigator.hardwareConcurrency. The thread pool is
 # started with as many workers: a pthread started beyond the pool would wait
 # for the event loop that the joining thread blocks, so the engine never
-# asks for more (stats/histogram/workers.cpp). A threaded page links
+# asks for more (stats/processors.cpp). A threaded page links
 # --pre-js with this file too; without it the engine runs on one thread.
 set(GLIMBO_WASM_PROCESSORS_JS ${CMAKE_CURRENT_LIST_DIR}/wasm_processors.js)
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 
 namespace glimbo::stats {
 namespace {

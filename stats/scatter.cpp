@@ -8,7 +8,7 @@
 #include "errors.h"
 #include "generator.h"
 #include "moments.h"
-#include "histogram/workers.h"
+#include "workers.h"
 #include "parallel_samples.h"
 #include "truncation.h"
 
@@ -84,7 +84,7 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
   };
   // Whole points while i < DrawCount: the room for them was checked.
   const uint64_t values = (uint64_t{store.DrawCount} + kAxes - 1) / kAxes * kAxes;
-  MakeSamples(generator, values, UsableProcessors(), steps, stage);
+  MakeSamples(generator, values, ThreadsAvailable(), steps, stage);
 }
 
 // Rescales each value by the sum (not the difference) of its axis's
@@ -98,7 +98,7 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
   std::atomic<uint32_t> next{0};
   const std::thread::id caller = std::this_thread::get_id();
   const uint64_t chunks = (uint64_t{drawCount} + kAxes * kCheckInEvery - 1) / (kAxes * kCheckInEvery);
-  RunOnWorkers(static_cast<unsigned>(std::min<uint64_t>(UsableProcessors(), chunks)), [&] {
+  RunOnWorkers(static_cast<unsigned>(std::min<uint64_t>(ThreadsAvailable(), chunks)), [&] {
     const ProgressStage mine = std::this_thread::get_id() == caller ? stage : stage.Silent();
     for (uint32_t begin = next.fetch_add(kAxes * kCheckInEvery); begin < drawCount && !mine.Stopping();
          begin = next.fetch_add(kAxes * kCheckInEvery)) {

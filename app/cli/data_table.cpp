@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "app/cli/float_text.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 
 namespace glimbo::cli {
 namespace {
@@ -103,17 +104,24 @@ std::vector<std::string> MakeSlices(std::size_t wanted, std::size_t sliceRows, s
 void WriteRows(const std::vector<ColumnCursor>& columns, std::size_t rows, const RowText& text,
                exporting::FileSink& sink) {
   if (rows == 0) return;
-  const unsigned threads = stats::UsableProcessors();
+  const unsigned threads = stats::ThreadsAvailable();
   // A slice a processor in each of two batches: the one being written out
   // and the one going to the sink.
   const std::size_t sliceRows = std::clamp<std::size_t>(
       kSlicesBytes / (2 * std::size_t{threads} * text.longestRow), 1, kMostRowsPerSlice);
   const std::size_t wanted = std::min<std::size_t>(threads, (rows + sliceRows - 1) / sliceRows);
-  std::vector<std::string> batches[2] = {MakeSlices(wanted, sliceRows, text.longestRow), {}};
+  // Both batches from what memory holds, halved between them; a single
+  // slice is both: the calling thread alone then hands it to the sink
+  // before writing the next batch into it.
+  std::vector<std::string> batches[2];
+  batches[0] = MakeSlices(rows > wanted * sliceRows ? 2 * wanted : wanted, sliceRows, text.longestRow);
+  const bool oneSlice = batches[0].size() == 1;
   std::size_t perBatch = batches[0].size();
-  if (rows > perBatch * sliceRows) {
-    batches[1] = MakeSlices(perBatch, sliceRows, text.longestRow);
-    perBatch = batches[1].size();
+  if (!oneSlice && rows > perBatch * sliceRows) {
+    perBatch = batches[0].size() / 2;
+    batches[1].assign(std::make_move_iterator(batches[0].begin() + perBatch),
+                      std::make_move_iterator(batches[0].begin() + 2 * perBatch));
+    batches[0].resize(perBatch);
   }
   const std::size_t batchRows = perBatch * sliceRows;
   const std::size_t batchCount = (rows + batchRows - 1) / batchRows;
@@ -124,8 +132,8 @@ void WriteRows(const std::vector<ColumnCursor>& columns, std::size_t rows, const
   // Round b writes out batch b (while there is one) and hands batch b - 1
   // to the sink (once there is one).
   for (std::size_t b = 0; b <= batchCount; ++b) {
-    std::vector<std::string>& making = batches[b % 2];
-    const std::vector<std::string>& made = batches[(b + 1) % 2];
+    std::vector<std::string>& making = batches[oneSlice ? 0 : b % 2];
+    const std::vector<std::string>& made = oneSlice ? making : batches[(b + 1) % 2];
     const std::size_t makingCount = b < batchCount ? slicesIn(b) : 0;
     const std::size_t madeCount = b > 0 ? slicesIn(b - 1) : 0;
     std::atomic<std::size_t> next{0};

@@ -10,8 +10,10 @@
 #include "app/cli/output_buffer.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
+#include "stats/workers.h"
 
 int main(int argc, char** argv) {
+  glimbo::stats::ShareOneMallocArena();
   const int closedOutput = glimbo::cli::ClaimStandardDescriptors();
   glimbo::cli::OutputBuffer buffer(STDOUT_FILENO);
   std::ostream out(&buffer);

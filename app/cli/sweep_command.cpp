@@ -16,7 +16,7 @@
 #include "app/cli/terminal_progress.h"
 #include "export/safe_write.h"
 #include "stats/errors.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 #include "stats/locale_separator.h"
 
 namespace glimbo::cli {
@@ -93,7 +93,8 @@ private:
 };
 
 // Computes the rows of the given grid points on every usable processor and
-// writes the table. A point whose computation fails ends the run (the first
+// writes the table. The points running at once share the processors: each
+// point's own threads are its worker's share of them. A point whose computation fails ends the run (the first
 // in grid order is reported) and no table is written.
 int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, const std::vector<std::size_t>& points,
                  const std::string& table, const std::string& what, std::ostream& err) {
@@ -102,7 +103,7 @@ int ComputeTable(const Options& options, const std::vector<GridPoint>& grid, con
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   {
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(stats::UsableProcessors(), points.size()));
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(stats::ThreadsAvailable(), points.size()));
     SweepProgress progress(err, points.size(), threads);
     std::atomic<unsigned> workers{0};
     stats::RunOnWorkers(threads, [&] {

@@ -2,7 +2,7 @@
 
 #include "stats/generator.h"
 #include "stats/moments.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 #include "stats/parallel_samples.h"
 #include "stats/truncation.h"
 
@@ -69,7 +69,7 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
       z.Add(cells[k + 1]);
     }
   };
-  MakeSamples(generator, store.DrawCount, UsableProcessors(), steps, stage);
+  MakeSamples(generator, store.DrawCount, ThreadsAvailable(), steps, stage);
 }
 
 void ComputeMoments(double n, AxisSample& x, AxisSample& z) {

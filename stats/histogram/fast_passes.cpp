@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "stats/histogram/count.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 
 namespace glimbo::stats {
 
@@ -31,7 +31,7 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
 }
 
 unsigned DefaultBinThreads() {
-  return std::clamp(UsableProcessors(), 1u, 8u);
+  return std::clamp(ThreadsAvailable(), 1u, 8u);
 }
 
 }  // namespace glimbo::stats

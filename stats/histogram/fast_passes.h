@@ -13,7 +13,8 @@ namespace glimbo::stats {
 void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
                    VectorUnit unit = BestVectorUnit(), const ProgressStage& stage = ProgressStage());
 
-// The threads the program uses: the processors it may run on, 1 to 8.
+// The threads the program uses: those available to the caller (workers.h),
+// 1 to 8.
 unsigned DefaultBinThreads();
 
 }  // namespace glimbo::stats

@@ -23,7 +23,7 @@
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/histogram/rayleigh_leaps.h"
 #include "stats/histogram/term_leaps.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 
 namespace glimbo::stats {
 namespace {

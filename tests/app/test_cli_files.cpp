@@ -78,22 +78,41 @@ constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 // A million points fit in 50 MB of address space, and so does their file,
-// which goes out row by row rather than as one string.
+// which goes out row by row rather than as one string; on every processor
+// of the machine as on one, the threads taking no room the samples need.
+// One processor needs about 22 MB: at 30 MB threads that kept 8 MB stacks
+// (and the C library's cache of them) left the file's slices no room.
 TEST_F(CliLimits, LargeSamplesFileIsStreamedUnderAMemoryLimit) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
   const fs::path file = dir / "big.csv";
-  const Outcome r = RunExecutable(
-      {"scatter", "--decimal-separator", ",", "--points", "1000000", "--samples", file.string()}, dir,
-      "ulimit -v 50000;");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out).size(), 14u);
-  std::ifstream in(file);
-  std::size_t rows = 0;
-  std::string last;
-  for (std::string line; std::getline(in, line); ++rows) last = line;
-  EXPECT_EQ(rows, 1000000u);  // the header and 999,999 points
-  EXPECT_EQ(std::count(last.begin(), last.end(), ','), 2) << last;
-  EXPECT_EQ(cases::Entries(dir), (std::set<std::string>{"big.csv"}));
+  const auto runAndCheck = [&](const char* limit) {
+    const Outcome r = RunExecutable(
+        {"scatter", "--decimal-separator", ",", "--points", "1000000", "--samples", file.string()}, dir,
+        std::string("ulimit -v ") + limit + ";");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 14u);
+    std::ifstream in(file);
+    std::size_t rows = 0;
+    std::string last;
+    for (std::string line; std::getline(in, line); ++rows) last = line;
+    EXPECT_EQ(rows, 1000000u);  // the header and 999,999 points
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 2) << last;
+    EXPECT_EQ(cases::Entries(dir), (std::set<std::string>{"big.csv"}));
+  };
+  std::string one;
+  {
+    const glimbo::testing::OneProcessor held;
+    ASSERT_TRUE(held.Held());
+    runAndCheck("50000");
+    one = ReadWhole(file);
+  }
+  const glimbo::testing::EveryProcessor all;
+  for (const char* limit : {"50000", "30000"}) {
+    SCOPED_TRACE(std::string(limit) + " kB on " + std::to_string(all.Count()) + " processors");
+    fs::remove(file);
+    runAndCheck(limit);
+    EXPECT_TRUE(ReadWhole(file) == one);
+  }
 }
 
 // The rows are written as text on every usable processor, slice by slice:

@@ -30,7 +30,7 @@
 #include "stats/histogram/rayleigh_leaps.h"
 #include "stats/histogram/reference.h"
 #include "stats/histogram/term_leaps.h"
-#include "stats/histogram/workers.h"
+#include "stats/workers.h"
 #include "stats/panel_model.h"
 #include "stats/histogram/vector_exp.h"
 #include "tests/support/exponential_law.h"
@@ -42,12 +42,6 @@ namespace glimbo::stats {
 namespace {
 
 using glimbo::testing::Pattern;
-
-uint16_t X87ControlWord() {
-  uint16_t cw;
-  __asm__ volatile("fnstcw %0" : "=m"(cw));
-  return cw;
-}
 
 // ---------------------------------------------------------------------------
 // Facts the fast term relies on.
@@ -104,29 +98,6 @@ TEST(VectorExp, CarriesTheWholeArgumentRangeOfTheFastTerms) {
   EXPECT_LT(e[1], DBL_MAX);
   EXPECT_EQ(e[2], 1.0);
   EXPECT_NEAR(e[3], std::exp(-1.0), std::exp(-1.0) * kVectorExpBound);
-}
-
-TEST(Workers, NewThreadsRoundAsTheProgramExpects) {
-  uint16_t inThread = 0;
-  std::thread([&] { inThread = X87ControlWord(); }).join();
-  // Extended precision, round to nearest, all six exceptions masked.
-  EXPECT_EQ(inThread & 0x0F3F, 0x033F);
-  EXPECT_EQ(X87ControlWord() & 0x0F3F, 0x033F);
-}
-
-TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
-  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
-  std::atomic<int> upward{0}, calls{0}, next{0};
-  std::vector<int> done(1000, 0);
-  RunOnWorkers(4, [&] {
-    ++calls;
-    if (std::fegetround() == FE_UPWARD && (X87ControlWord() & 0x0C00) == 0x0800) ++upward;
-    for (int k = next++; k < 1000; k = next++) ++done[k];
-  });
-  std::fesetround(FE_TONEAREST);
-  EXPECT_EQ(calls.load(), 4);
-  EXPECT_EQ(upward.load(), 4);
-  for (int k = 0; k < 1000; ++k) EXPECT_EQ(done[k], 1) << k;
 }
 
 // ---------------------------------------------------------------------------
@@ -863,33 +834,6 @@ INSTANTIATE_TEST_SUITE_P(
              ChoiceName(laws.second);
     });
 
-// The workers follow the processors this process may run on (taskset,
-// Slurm), not the machine's count.
-TEST(Workers, CountTheProcessorsOfTheAffinityMask) {
-  const char* job = std::getenv("SLURM_CPUS_ON_NODE");
-  const std::string given = job != nullptr ? job : "";
-  unsetenv("SLURM_CPUS_ON_NODE");
-  cpu_set_t saved;
-  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  EXPECT_EQ(UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&saved)));
-  int first = 0;
-  while (!CPU_ISSET(first, &saved)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(UsableProcessors(), 1u);
-  EXPECT_EQ(DefaultBinThreads(), 1u);
-  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
-  // A Slurm job that was given one processor here, on a cluster that binds
-  // no tasks to processors.
-  ASSERT_EQ(setenv("SLURM_CPUS_ON_NODE", "1", 1), 0);
-  EXPECT_EQ(UsableProcessors(), 1u);
-  if (job != nullptr)
-    setenv("SLURM_CPUS_ON_NODE", given.c_str(), 1);
-  else
-    unsetenv("SLURM_CPUS_ON_NODE");
-}
 
 }  // namespace
 }  // namespace glimbo::stats

@@ -1,9 +1,12 @@
 // Holds the calling thread (and the threads it starts) to one processor, as
 // `taskset -c N` holds a process, for as long as it lives: the program's
-// work then runs on one worker, the run every other is compared with.
+// work then runs on one worker, the run every other is compared with. And
+// the opposite: every processor of the machine, whatever the tests were
+// started with, for the runs that must hold on the most threads.
 #pragma once
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace glimbo::testing {
 
@@ -30,6 +33,35 @@ public:
 private:
   cpu_set_t saved_;
   bool held_ = false;
+};
+
+// Every processor the system has (as far as the control group lets this
+// process run on them), for as long as it lives; Count() is how many the
+// mask then holds.
+class EveryProcessor {
+public:
+  EveryProcessor() {
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const long configured = sysconf(_SC_NPROCESSORS_CONF);
+    for (long k = 0; k < configured && k < CPU_SETSIZE; ++k) CPU_SET(k, &all);
+    changed_ = sched_setaffinity(0, sizeof all, &all) == 0;
+  }
+  ~EveryProcessor() {
+    if (changed_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  EveryProcessor(const EveryProcessor&) = delete;
+  EveryProcessor& operator=(const EveryProcessor&) = delete;
+
+  int Count() const {
+    cpu_set_t now;
+    return sched_getaffinity(0, sizeof now, &now) == 0 ? CPU_COUNT(&now) : 0;
+  }
+
+private:
+  cpu_set_t saved_;
+  bool changed_ = false;
 };
 
 }  // namespace glimbo::testing
