@@ -4,7 +4,8 @@
 # one machine, byte for byte; a lost part is computed again and joined; a
 # failed part fails the join, named; a folder named with sbatch's
 # replacement symbols holds its logs; a user other than root submits too; a
-# bad grid is refused before anything is submitted.
+# bad grid is refused before anything is submitted. The checkout may lie
+# where only root may enter.
 #
 # Usage: sweep_slurm.sh GLIMBO-CLI SCRIPTS-FOLDER
 # Needs root; exits 77 (skipped) otherwise. It runs itself again in PID,
@@ -89,11 +90,14 @@ grep -q 'part 0/2' "$work/err" && fail "a part that succeeded is named"
 [ -s "$work/root/bad.tsv.parts/part-0-of-2.tsv" ] || fail "part 0 was not kept"
 
 echo "== a user other than root"
-mkdir -m 755 "$work/nobody"
+# nobody runs a copy of the program, in a folder of its own: the build tree
+# may lie where others cannot enter (/root, a home folder of mode 0700).
+mkdir -m 755 "$work/nobody" "$work/nobody-program"
+install -m 755 "$cli" "$work/nobody-program/glimbo-cli"
 cp "$grid" "$work/nobody/grid.tsv"
 chown -R nobody "$work/nobody"
 setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env env SLURM_CONF="$SLURM_CONF" LC_ALL=C \
-  "$cli" sweep --grid "$work/nobody/grid.tsv" --table "$work/nobody/t.tsv" "${options[@]}" --slurm --parts 2 --wait \
+  "$work/nobody-program/glimbo-cli" sweep --grid "$work/nobody/grid.tsv" --table "$work/nobody/t.tsv" "${options[@]}" --slurm --parts 2 --wait \
   >"$work/ids" || fail "nobody's sweep"
 cmp "$work/root/local.tsv" "$work/nobody/t.tsv" || fail "nobody's table differs"
 [ "$(stat -c %U "$work/nobody/t.tsv")" = nobody ] || fail "nobody's table belongs to $(stat -c %U "$work/nobody/t.tsv")"
