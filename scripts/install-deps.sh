@@ -30,8 +30,9 @@ packages=(
   # The Debian package: manual pages from --help, CPack's dependency scan,
   # the checks of the package, of its desktop files and of its hardening.
   help2man file lintian desktop-file-utils appstream man-db devscripts
-  # glimbo-cli's stream is tested with this battery.
-  dieharder
+  # glimbo-cli's stream is tested with this battery, its JSON files are read
+  # back by Python's own json module.
+  dieharder python3
   # The fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer
   # runtimes (clang 14 on Debian 12, 19 on Debian 13).
   clang libclang-rt-dev

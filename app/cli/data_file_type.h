@@ -19,12 +19,25 @@ struct DataFileType {
 };
 
 // A header line of the names, then one line a row.
-inline constexpr TableText kCsvText = {"", "", ",", "\n", "", ",", "\n", "", "", "nan", "inf", "-inf"};
+inline constexpr TableText kCsvText = {
+    .headOpen = "", .nameQuote = "", .nameSeparator = ",", .headClose = "\n",
+    .rowOpen = "", .cellSeparator = ",", .rowClose = "\n", .rowSeparator = "", .tail = "",
+    .nan = "nan", .infinity = "inf", .minusInfinity = "-inf"};
+
+// {"columns": [names], "data": [[row], ...]}, a row a line; JSON has no NaN
+// or infinities, which are the strings CSV writes for them.
+inline constexpr TableText kJsonText = {
+    .headOpen = "{\"columns\": [", .nameQuote = "\"", .nameSeparator = ", ", .headClose = "], \"data\": [",
+    .rowOpen = "\n[", .cellSeparator = ",", .rowClose = "]", .rowSeparator = ",", .tail = "\n]}\n",
+    .nan = "\"nan\"", .infinity = "\"inf\"", .minusInfinity = "\"-inf\""};
 
 // The first row is also the type of a name with none of these endings (a
 // FIFO, a device, "samples.txt").
 inline constexpr DataFileType kDataFileTypes[] = {
     {".csv", &kCsvText, "CSV (a header line of the names, then a row a line; nan, inf and -inf as such)"},
+    {".json", &kJsonText,
+     "JSON ({\"columns\": [names], \"data\": [[row], ...]}; NaN and infinities, which JSON lacks, as the "
+     "strings \"nan\", \"inf\" and \"-inf\")"},
 };
 
 // The type the name's ending asks for, in any letter case; the first type

@@ -116,27 +116,31 @@ TEST_F(CliLimits, LargeSamplesFileIsStreamedUnderAMemoryLimit) {
 }
 
 // The rows are written as text on every usable processor, slice by slice:
-// the file is the bytes one processor writes, for the point cloud's rows and
-// the histogram's pairs, with several batches of slices.
+// the file of every type is the bytes one processor writes, for the point
+// cloud's rows and the histogram's pairs, with several batches of slices.
 TEST_F(CliLimits, SamplesFileIsTheSameOnEveryProcessorAsOnOne) {
   const std::vector<std::vector<std::string>> runs = {
       {"scatter", "--points", "70001", "--x", "rayleigh"},
       {"histogram", "--points", "90001", "--z", "rayleigh"},
   };
   for (const auto& run : runs) {
-    SCOPED_TRACE(run[0]);
-    std::vector<std::string> many = run, one = run;
-    many.insert(many.end(), {"--samples", (dir / "many.csv").string()});
-    one.insert(one.end(), {"--samples", (dir / "one.csv").string()});
-    ASSERT_EQ(RunExecutable(many, dir).status, 0);
-    {
-      const glimbo::testing::OneProcessor held;
-      ASSERT_TRUE(held.Held());
-      ASSERT_EQ(RunExecutable(one, dir).status, 0);
+    for (const DataFileType& type : kDataFileTypes) {
+      SCOPED_TRACE(run[0] + " " + type.suffix);
+      const fs::path manyFile = dir / (std::string("many") + type.suffix);
+      const fs::path oneFile = dir / (std::string("one") + type.suffix);
+      std::vector<std::string> many = run, one = run;
+      many.insert(many.end(), {"--samples", manyFile.string()});
+      one.insert(one.end(), {"--samples", oneFile.string()});
+      ASSERT_EQ(RunExecutable(many, dir).status, 0);
+      {
+        const glimbo::testing::OneProcessor held;
+        ASSERT_TRUE(held.Held());
+        ASSERT_EQ(RunExecutable(one, dir).status, 0);
+      }
+      const std::string text = ReadWhole(oneFile);
+      EXPECT_GT(Lines(text).size(), 70000u);
+      EXPECT_TRUE(ReadWhole(manyFile) == text);
     }
-    const std::string text = ReadWhole(dir / "one.csv");
-    EXPECT_GT(Lines(text).size(), 70000u);
-    EXPECT_TRUE(ReadWhole(dir / "many.csv") == text);
   }
 }
 
