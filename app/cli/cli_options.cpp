@@ -413,6 +413,8 @@ std::vector<std::string> CommandLineWords() {
   for (const stats::Distribution& d : stats::kDistributions) words.emplace_back(d.name);
   words.emplace_back("none");
   words.emplace_back("--");
+  for (const exporting::PictureEnding& ending : exporting::kPictureEndings) words.emplace_back(ending.suffix);
+  for (const DataFileType& type : kDataFileTypes) words.emplace_back(type.suffix);
   return words;
 }
 

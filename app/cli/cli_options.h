@@ -63,8 +63,8 @@ stats::PanelModel PanelFor(const Options& options);
 std::string UsageText();
 
 // Every word the command line is made of, from the tables the parser reads:
-// the modes, the flags, the laws' names, "none" and sweep's "--" (the fuzz
-// target's dictionary).
+// the modes, the flags, the laws' names, "none", sweep's "--" and the
+// endings of the files' names (the fuzz target's dictionary).
 std::vector<std::string> CommandLineWords();
 
 }  // namespace glimbo::cli

@@ -13,6 +13,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/data_file_type.h"
 #include "app/cli/glimbo_cli.h"
+#include "export/picture_type.h"
 #include "tests/app/cli_support.h"
 #include "stats/distributions/distributions.h"
 #include "stats/panel_model.h"
@@ -101,8 +102,9 @@ TEST(Cli, ABadOptionIsNamedForWhatIsWrongWithIt) {
   }
 }
 
-// The fuzz target's dictionary: every option the help describes and every
-// law is one of its words, and every other word is a mode the parser knows.
+// The fuzz target's dictionary: every option the help describes, every law
+// and every file ending is one of its words, and every other word is a mode
+// the parser knows.
 TEST(Cli, TheCommandLinesWordsAreEveryModeOptionAndLaw) {
   const std::vector<std::string> list = CommandLineWords();
   const std::set<std::string> words(list.begin(), list.end());
@@ -119,8 +121,14 @@ TEST(Cli, TheCommandLinesWordsAreEveryModeOptionAndLaw) {
   std::set<std::string> laws = {"none"};
   for (const stats::Distribution& law : stats::kDistributions) laws.insert(law.name);
   for (const std::string& law : laws) EXPECT_TRUE(words.count(law)) << law;
+  for (const char* name : {"fig.png", "fig.eps", "pairs.csv", "pairs.json"})
+    EXPECT_TRUE(words.count(std::filesystem::path(name).extension())) << name;
   for (const std::string& word : words) {
     if (word.front() == '-' || laws.count(word)) continue;
+    if (word.front() == '.') {
+      EXPECT_TRUE(exporting::PictureTypeOf(word) || DataFileTypeOf(word).suffix == word) << word;
+      continue;
+    }
     try {
       ParseOptions({word});
     } catch (const std::invalid_argument& e) {
