@@ -7,6 +7,7 @@
  *
  *   bench_floor scatter uniform|rayleigh POINTS
  *   bench_floor histogram POINTS BINS        (both axes uniform)
+ *   bench_floor chain STEPS                  (the generator's chain alone)
  */
 #include <math.h>
 #include <stdint.h>
@@ -19,9 +20,20 @@ static const long double kMultiplier = 4345.0L;
 static const int32_t kSigma = 2;
 static const long double kCi = 0.2L;
 
+/* The x87 control words of round-to-nearest (the program's) and of
+ * truncation, read once in main. The C library's truncl is a call of its
+ * own, many times the cost of the chain's step in glimbo-cli, where the
+ * truncation is FRNDINT under the truncating control word. */
+static unsigned short gNearest, gTruncating;
+
+static long double Trunc(long double v) {
+  __asm__("fldcw %1\n\tfrndint\n\tfldcw %2" : "+t"(v) : "m"(gTruncating), "m"(gNearest));
+  return v;
+}
+
 static long double Next(long double x) {
   long double p = x * kMultiplier;
-  return p - truncl(p);
+  return p - Trunc(p);
 }
 
 static float Rayleigh(long double state) {
@@ -165,11 +177,23 @@ static int Histogram(long double points, int32_t bins) {
   return 0;
 }
 
+/* The generator's chain alone, the one serial part of every run: no engine
+ * that gives the same values can take less time for as many steps. */
+static int Chain(long double steps) {
+  long double state = kSeed;
+  for (int64_t k = Trunc64(steps); k > 0; --k) state = Next(state);
+  printf("state %.21Lg\n", state);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  __asm__ volatile("fnstcw %0" : "=m"(gNearest));
+  gTruncating = (unsigned short)(gNearest | 0x0C00);
+  if (argc == 3 && strcmp(argv[1], "chain") == 0) return Chain(strtold(argv[2], NULL));
   if (argc == 4 && strcmp(argv[1], "scatter") == 0)
     return Scatter(strcmp(argv[2], "rayleigh") == 0, strtold(argv[3], NULL));
   if (argc == 4 && strcmp(argv[1], "histogram") == 0)
     return Histogram(strtold(argv[2], NULL), (int32_t)atoi(argv[3]));
-  fprintf(stderr, "usage: bench_floor scatter uniform|rayleigh POINTS | histogram POINTS BINS\n");
+  fprintf(stderr, "usage: bench_floor scatter uniform|rayleigh POINTS | histogram POINTS BINS | chain STEPS\n");
   return 2;
 }
