@@ -13,6 +13,7 @@
 
 #include "stats/c_numbers.h"
 #include "view/picture_frame.h"
+#include "view/report_look.h"
 #include "view/scene_drawing.h"
 
 namespace glimbo::view {
@@ -165,13 +166,14 @@ std::vector<GLfloat> Feedback(const glimbo::stats::SampleStore& drawn, const Tra
 }
 
 // Window coordinates drawn as they are, unlit, so that gl2ps records the
-// feedback again.
-void SetWindowCoordinates(int width, int height) {
-  glViewport(0, 0, width, height);
+// feedback again: the page, of the viewport's size, shows the window's
+// pixels from (left, bottom) on.
+void SetWindowCoordinates(const GLint page[4], int left, int bottom) {
+  glViewport(0, 0, page[2], page[3]);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // Depth 0 near, 1 far, as the window's.
-  glOrtho(0, width, 0, height, 0, -1);
+  glOrtho(left, left + page[2], bottom, bottom + page[3], 0, -1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_LIGHTING);
@@ -193,8 +195,11 @@ struct Primitive {
 // Each primitive drawn in the colour of the vertex that gives a flat-shaded
 // primitive its colour (the last), as the frame's pixels have it: GL's
 // feedback holds each vertex's own lit colour, which gl2ps would blend.
-void DrawPrimitive(const std::vector<GLfloat>& feedback, const Primitive& p) {
-  glColor4fv(&feedback[p.first + (p.count - 1) * kVertex + 3]);
+void DrawPrimitive(const std::vector<GLfloat>& feedback, const Primitive& p, bool onWhite) {
+  GLfloat colour[4];
+  std::copy_n(&feedback[p.first + (p.count - 1) * kVertex + 3], 4, colour);
+  if (onWhite) OnWhite(colour);
+  glColor4fv(colour);
   glBegin(p.mode);
   for (std::size_t v = 0; v < p.count; ++v) {
     const GLfloat* at = &feedback[p.first + v * kVertex];
@@ -216,7 +221,7 @@ bool SameSegment(const std::vector<GLfloat>& feedback, const Primitive& a, const
 // first, as the others lie behind them. The wire bar's outlines (each edge
 // once, though two faces share it) behind the box's centre go before them,
 // the others after. Everything else is drawn as it comes.
-void DrawGroup(const std::vector<GLfloat>& feedback, std::vector<Primitive>& group, bool pair) {
+void DrawGroup(const std::vector<GLfloat>& feedback, std::vector<Primitive>& group, bool pair, bool onWhite) {
   if (pair) {
     std::vector<Primitive> faces, lines;
     for (const Primitive& p : group) {
@@ -238,19 +243,19 @@ void DrawGroup(const std::vector<GLfloat>& feedback, std::vector<Primitive>& gro
     std::stable_sort(faces.begin(), faces.end(),
                      [](const Primitive& a, const Primitive& b) { return a.depth > b.depth; });
     for (const Primitive& p : lines)
-      if (!faces.empty() && p.depth > centre) DrawPrimitive(feedback, p);
+      if (!faces.empty() && p.depth > centre) DrawPrimitive(feedback, p, onWhite);
     for (const Primitive& p : faces)
-      if (p.depth <= centre) DrawPrimitive(feedback, p);
+      if (p.depth <= centre) DrawPrimitive(feedback, p, onWhite);
     for (const Primitive& p : lines)
-      if (faces.empty() || p.depth <= centre) DrawPrimitive(feedback, p);
+      if (faces.empty() || p.depth <= centre) DrawPrimitive(feedback, p, onWhite);
   } else {
-    for (const Primitive& p : group) DrawPrimitive(feedback, p);
+    for (const Primitive& p : group) DrawPrimitive(feedback, p, onWhite);
   }
   group.clear();
 }
 
-// The feedback drawn again for gl2ps to record.
-void Replay(const std::vector<GLfloat>& feedback) {
+// The feedback drawn again for gl2ps to record, on white for a report.
+void Replay(const std::vector<GLfloat>& feedback, bool onWhite) {
   const std::size_t end = feedback.size();
   const auto primitive = [&](GLenum mode, std::size_t first, std::size_t count) {
     double depth = 0;
@@ -270,7 +275,7 @@ void Replay(const std::vector<GLfloat>& feedback) {
         continue;
       }
       // Sizes apply from here on, so everything before goes out first.
-      DrawGroup(feedback, group, pair);
+      DrawGroup(feedback, group, pair, onWhite);
       if (pendingTag == kLineWidthTag)
         gl2psLineWidth(value);
       else if (pendingTag == kPointSizeTag)
@@ -297,7 +302,7 @@ void Replay(const std::vector<GLfloat>& feedback) {
     group.push_back(primitive(mode, k, count));
     k += count * kVertex;
   }
-  DrawGroup(feedback, group, pair);
+  DrawGroup(feedback, group, pair, onWhite);
 }
 
 }  // namespace
@@ -311,9 +316,16 @@ bool DrawVectorFrame(const glimbo::stats::SampleStore& store, int outerWidth, in
 namespace {
 
 bool Record(const glimbo::stats::SampleStore& store, int outerWidth, int outerHeight, VectorFormat format,
-            std::string& bytes, std::string& reason) {
+            const SceneBox* crop, std::string& bytes, std::string& reason) {
   const Transform t = CurrentTransform();
   GLint frameViewport[4] = {0, 0, outerWidth, outerHeight};
+  int left = 0, bottom = 0;
+  if (crop != nullptr) {
+    frameViewport[2] = crop->width;
+    frameViewport[3] = crop->height;
+    left = crop->left;
+    bottom = outerHeight - crop->top - crop->height;
+  }
   glimbo::stats::SampleStore front;
   if (!store.HistogramView) front = FrontmostPoints(store, t, outerWidth, outerHeight);
   const glimbo::stats::SampleStore& drawn = store.HistogramView ? store : front;
@@ -326,7 +338,9 @@ bool Record(const glimbo::stats::SampleStore& store, int outerWidth, int outerHe
     reason = "cannot draw the picture: the frame does not fit in memory";
     return false;
   }
-  SetWindowCoordinates(outerWidth, outerHeight);
+  SetWindowCoordinates(frameViewport, left, bottom);
+  // gl2ps fills the page with the clear colour.
+  if (crop != nullptr) glClearColor(1, 1, 1, 1);
   // gl2ps's own buffer holds what Replay draws: the feedback and a few
   // floats a primitive more.
   GLint buffer = feedback.size() > static_cast<std::size_t>(std::numeric_limits<GLint>::max() / 4)
@@ -348,7 +362,7 @@ bool Record(const glimbo::stats::SampleStore& store, int outerWidth, int outerHe
                                  GL2PS_SILENT | GL2PS_DRAW_BACKGROUND, GL_RGBA, 0, nullptr, 0, 0, 0, buffer,
                                  stream, "glimbo");
     if (state == GL2PS_SUCCESS) {
-      Replay(feedback);
+      Replay(feedback, crop != nullptr);
       state = gl2psEndPage();
     }
     std::fclose(stream);
@@ -369,14 +383,14 @@ bool Record(const glimbo::stats::SampleStore& store, int outerWidth, int outerHe
 }  // namespace
 
 bool RecordVectorFrame(const glimbo::stats::SampleStore& store, int frameWidth, int frameHeight,
-                       VectorFormat format, std::string& bytes, std::string& reason) {
+                       VectorFormat format, std::string& bytes, std::string& reason, const SceneBox* report) {
   // The matrices are read and loaded back rather than pushed: the window
   // keeps its saved orientations on the model-view stack, which may be full.
   const Transform before = CurrentTransform();
   GLint matrixMode = GL_MODELVIEW;
   glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
   glPushAttrib(GL_ALL_ATTRIB_BITS);
-  const bool done = Record(store, frameWidth, frameHeight, format, bytes, reason);
+  const bool done = Record(store, frameWidth, frameHeight, format, report, bytes, reason);
   glPopAttrib();
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixd(before.projection);

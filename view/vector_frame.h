@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "stats/sample_store.h"
+#include "view/report_look.h"
 
 namespace glimbo::view {
 
@@ -31,9 +32,11 @@ bool DrawVectorFrame(const glimbo::stats::SampleStore& store, int outerWidth, in
 // The same for the frame the current context shows, in its viewport and
 // orientation: a frame buffer of frameWidth x frameHeight becomes the page.
 // Every GL setting is as before afterwards, but the frame buffer's contents
-// are not: the caller draws the frame again.
+// are not: the caller draws the frame again. With a report's box the page
+// is that part of the frame, on white (view/report_look.h).
 bool RecordVectorFrame(const glimbo::stats::SampleStore& store, int frameWidth, int frameHeight,
-                       VectorFormat format, std::string& bytes, std::string& reason);
+                       VectorFormat format, std::string& bytes, std::string& reason,
+                       const SceneBox* report = nullptr);
 
 // The file's dates made reproducible: SOURCE_DATE_EPOCH's (seconds since
 // 1970, UTC) when set to a number, otherwise none at all; a PDF's random

@@ -8,6 +8,7 @@
 #include "stats/distributions/distributions.h"
 #include "stats/distributions/law_prose.h"
 #include "stats/locale_separator.h"
+#include "view/report_look.h"
 
 namespace glimbo::cli {
 namespace {
@@ -164,6 +165,7 @@ constexpr OptionRule kOptionRules[] = {
        o.turns = Turns(value);
        o.turnsGiven = true;
      }},
+    {"--for-report", false, kComputations, [](Options& o, const std::string&) { o.forReport = true; }},
     {"--fit", false, kHistogram, [](Options& o, const std::string&) { o.fit = true; }},
     {"--fit-picture", true, kHistogram,
      [](Options& o, const std::string& value) {
@@ -323,6 +325,12 @@ Without --decimal-separator, a default is written with the locale's separator
   --turns N           with --picture: first turn the scene by N rotation steps
                       of the window's "Вращать" (a whole number, 0 to 1000000;
                       default 0)
+  --for-report        with --picture: cut the picture to the drawn scene (with
+                      a margin of )" + std::to_string(view::kReportMargin) + R"( pixels) and draw it on white, every
+                      colour's lightness turned over with its hue kept and
+                      then darkened, so that the pale points and bars are
+                      dark on paper; in every picture type (the window's
+                      screenshots stay as the screen shows them)
   --help              show this text and exit
   --version           show the program's version and exit
 While it computes, it shows on stderr how far it has come and about how long
@@ -449,6 +457,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     ApplyRule(*rule, options, args[++k]);
   }
   if (options.turnsGiven && !options.pictureFile) throw std::invalid_argument("--turns belongs to --picture");
+  if (options.forReport && !options.pictureFile) throw std::invalid_argument("--for-report belongs to --picture");
   if (options.mode == Mode::Sweep) CheckSweep(options);
   return options;
 }

@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::string> pictureFile;
   int turns = 0;  // rotation steps before the picture is drawn
   bool turnsGiven = false;
+  bool forReport = false;  // the picture cut to the scene, on white
   bool fit = false;                    // histogram: the goodness-of-fit lines
   std::optional<std::string> fitPictureFile;  // histogram: the fit drawn
   uint64_t limit = 1000000000;         // period: the last state looked at

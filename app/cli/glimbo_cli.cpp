@@ -46,6 +46,7 @@ void WriteFiles(const Options& options, const stats::PanelFields& panel, const s
     PictureJob job;
     job.store = &store;
     job.turns = options.turns;
+    job.forReport = options.forReport;
     job.type = *exporting::PictureTypeOf(*options.pictureFile);
     std::string bytes, reason;
     if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);

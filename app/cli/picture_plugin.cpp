@@ -10,6 +10,7 @@
 #include "export/picture_file.h"
 #include "view/offscreen_frame.h"
 #include "view/picture_frame.h"
+#include "view/report_look.h"
 #include "view/vector_frame.h"
 #include "view/view_size.h"
 
@@ -30,12 +31,23 @@ bool DrawPicture(const glimbo::cli::PictureJob& job, std::string& bytes, std::st
     reason = "cannot draw the picture: " + why;
     return false;
   }
-  if (const auto vector = glimbo::view::VectorFormatOfSuffix(glimbo::exporting::EndingOf(job.type).suffix))
+  const auto vector = glimbo::view::VectorFormatOfSuffix(glimbo::exporting::EndingOf(job.type).suffix);
+  if (vector && !job.forReport)
     return glimbo::view::DrawVectorFrame(*job.store, width, height, job.turns, *vector, bytes, reason);
   glimbo::view::DrawViewFrame(*job.store, width, height, job.turns);
   std::vector<uint32_t> pixels = frame->ReadPixels();
-  const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height,
-                     width * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
+  int shownWidth = width, shownHeight = height;
+  if (job.forReport) {
+    // The scene's box is found in the pixels, so that every type cuts the
+    // same part of the frame.
+    const glimbo::view::SceneBox box = glimbo::view::FindSceneBox(pixels, width, height);
+    if (vector) return glimbo::view::RecordVectorFrame(*job.store, width, height, *vector, bytes, reason, &box);
+    pixels = glimbo::view::ReportPixels(pixels, width, box);
+    shownWidth = box.width;
+    shownHeight = box.height;
+  }
+  const QImage image(reinterpret_cast<const uchar*>(pixels.data()), shownWidth, shownHeight,
+                     shownWidth * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
   const QByteArray encoded = glimbo::exporting::EncodePicture(image, job.type);
   if (encoded.isEmpty()) {
     reason = "cannot encode the picture";
@@ -47,7 +59,7 @@ bool DrawPicture(const glimbo::cli::PictureJob& job, std::string& bytes, std::st
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) bool glimbo_draw_picture_v1(
+extern "C" __attribute__((visibility("default"))) bool glimbo_draw_picture_v2(
     const glimbo::cli::PictureJob& job, std::string& bytes, std::string& reason) {
   try {
     return DrawPicture(job, bytes, reason);
@@ -58,4 +70,4 @@ extern "C" __attribute__((visibility("default"))) bool glimbo_draw_picture_v1(
 }
 
 // The entry point has the signature glimbo-cli calls it with.
-[[maybe_unused]] constexpr glimbo::cli::DrawPictureFunction kEntryPoint = glimbo_draw_picture_v1;
+[[maybe_unused]] constexpr glimbo::cli::DrawPictureFunction kEntryPoint = glimbo_draw_picture_v2;

@@ -15,6 +15,7 @@ namespace glimbo::cli {
 struct PictureJob {
   const stats::SampleStore* store = nullptr;
   int turns = 0;  // rotation steps before the frame is drawn
+  bool forReport = false;  // cut to the scene and drawn on white (view/report_look.h)
   exporting::PictureType type = exporting::PictureType::Bmp;
 };
 
@@ -24,7 +25,7 @@ struct PictureJob {
 // the number in the name changes when this signature does.
 using DrawPictureFunction = bool (*)(const PictureJob& job, std::string& bytes,
                                      std::string& reason);
-inline constexpr const char* kDrawPictureSymbol = "glimbo_draw_picture_v1";
+inline constexpr const char* kDrawPictureSymbol = "glimbo_draw_picture_v2";
 
 // The goodness of fit of a histogram run drawn: the panel gives the laws,
 // sigma, the interval count and the separator of the numbers.

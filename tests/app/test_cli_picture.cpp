@@ -75,6 +75,52 @@ TEST_F(CliPicture, BmpAndPngHoldTheSameViewFrameAtTheViewsSize) {
   EXPECT_GT(lit, 10000);
 }
 
+// For a report the frame is cut to the scene and drawn on white: every
+// pixel the window's frame draws is in the cut (as many drawn pixels as
+// before, a white margin round them), nothing drawn is near the paper's
+// white, and most of it (the cloud's pale points, the bars' faces) is dark.
+TEST_F(CliPicture, ForAReportTheSceneIsCutOutOnWhiteAndStaysDark) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } scenes[] = {
+      {"cloud", {"scatter", "--decimal-separator", ",", "--points", "20000"}},
+      {"bars", {"histogram", "--decimal-separator", ",", "--bins", "8", "--x", "rayleigh", "--turns", "30"}},
+  };
+  for (const auto& scene : scenes) {
+    std::vector<std::string> args = scene.args;
+    args.insert(args.end(), {"--picture", (dir / "frame.png").string()});
+    ASSERT_EQ(RunProgram(GLIMBO_CLI_PATH, args).status, 0) << scene.name;
+    args.back() = (dir / "report.png").string();
+    args.push_back("--for-report");
+    const Outcome r = RunProgram(GLIMBO_CLI_PATH, args);
+    ASSERT_EQ(r.status, 0) << scene.name << ": " << r.err;
+    const QImage frame = QImage(QString::fromStdString((dir / "frame.png").string())).convertToFormat(QImage::Format_RGB32);
+    const QImage report = QImage(QString::fromStdString((dir / "report.png").string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(report.isNull()) << scene.name;
+    EXPECT_LT(report.width(), frame.width() / 2) << scene.name;
+    EXPECT_LT(report.height(), frame.height()) << scene.name;
+    int drawn = 0, inked = 0, dark = 0;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) drawn += (frame.pixel(x, y) & 0xFFFFFFu) != 0;
+    for (int y = 0; y < report.height(); ++y)
+      for (int x = 0; x < report.width(); ++x) {
+        const QRgb p = report.pixel(x, y);
+        if ((p & 0xFFFFFFu) == 0xFFFFFFu) continue;
+        ++inked;
+        dark += qGray(p) < 128;
+        EXPECT_LT(qGray(p), 200) << scene.name << ": pale at " << x << ", " << y;
+        if (qGray(p) >= 200) break;
+        const bool border = x == 0 || y == 0 || x == report.width() - 1 || y == report.height() - 1;
+        EXPECT_FALSE(border) << scene.name << ": the scene touches the cut at " << x << ", " << y;
+        if (border) break;
+      }
+    EXPECT_EQ(inked, drawn) << scene.name;
+    // Most of what is drawn is dark enough to print: the points, the faces.
+    EXPECT_GT(dark, inked / 2) << scene.name << ": " << dark << " dark of " << inked;
+  }
+}
+
 TEST_F(CliPicture, TurnsChangeThePictureAndTheSameTurnsRepeatIt) {
   ASSERT_EQ(Picture({"--turns", "0"}, dir / "t0.png").status, 0);
   ASSERT_EQ(Picture({"--turns", "20"}, dir / "t20.png").status, 0);

@@ -27,6 +27,7 @@ TEST(CliPictureOptions, BadPictureOptionsAreRefusedBeforeTheRun) {
       {{"scatter", "--picture", "cloud"}, "a picture's name must end in " + kEndings + ", not 'cloud'"},
       {{"scatter", "--picture", ".png.jpg"}, "a picture's name must end in " + kEndings + ", not '.png.jpg'"},
       {{"scatter", "--turns", "3"}, "--turns belongs to --picture"},
+      {{"scatter", "--for-report"}, "--for-report belongs to --picture"},
       {{"histogram", "--fit-picture", "fit.eps"},
        "a fit picture's name must end in " + exporting::PictureEndingsText(true) + ", not 'fit.eps'"},
       {{"scatter", "--picture", "a.png", "--turns", "-1"}, "--turns takes a whole number from 0 to 1000000, not '-1'"},

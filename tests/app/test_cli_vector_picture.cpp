@@ -11,7 +11,6 @@
 
 #include "export/picture_type.h"
 #include "tests/app/cli_support.h"
-#include "view/view_size.h"
 
 namespace glimbo::cli {
 namespace {
@@ -31,6 +30,8 @@ const Frame kFrames[] = {
     {"turned cloud", {"scatter", "--points", "30000", "--x", "rayleigh", "--turns", "40"}},
     {"bars", {"histogram", "--bins", "8", "--x", "rayleigh", "--z", "rayleigh"}},
     {"turned bars", {"histogram", "--bins", "12", "--z", "rayleigh", "--turns", "120"}},
+    {"cloud for a report", {"scatter", "--points", "1000", "--for-report"}},
+    {"turned bars for a report", {"histogram", "--bins", "12", "--z", "rayleigh", "--turns", "120", "--for-report"}},
 };
 
 // The command that draws a file of the type back to a PNG at 72 dpi.
@@ -91,7 +92,7 @@ TEST_F(CliVectorPicture, EveryVectorTypeDrawsBackToTheRasterFrame) {
       ASSERT_EQ(std::system(RenderCommand(ending.type, file, back).c_str()), 0) << what;
       const QImage rendered =
           QImage(QString::fromStdString(back.string())).convertToFormat(QImage::Format_RGB32);
-      ASSERT_EQ(rendered.size(), QSize(view::kClientWidth, view::kClientHeight)) << what;
+      ASSERT_EQ(rendered.size(), raster.size()) << what;
       int inside = 0, differ = 0;
       for (int y = 0; y < raster.height(); ++y)
         for (int x = 0; x < raster.width(); ++x) {
