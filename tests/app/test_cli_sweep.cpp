@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "tests/support/russian_locale.h"
 
 namespace glimbo::cli {
 namespace {
@@ -211,12 +212,8 @@ TEST(SweepCommandLine, RefusesWhatDoesNotBelong) {
 // A "," locale compiled from the system's locale sources into the test's
 // folder, where the tools and sources are installed; empty otherwise.
 std::string CommaLocale(const fs::path& dir) {
-  if (!fs::exists("/usr/share/i18n/locales/ru_RU") || std::system("command -v localedef >/dev/null") != 0) return {};
-  const fs::path where = dir / "locales";
-  fs::create_directories(where);
-  const std::string make = "localedef -i ru_RU -f UTF-8 " + testing::ShellQuoted((where / "ru_RU.UTF-8").string()) +
-                           " >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) return {};
+  const fs::path where = glimbo::testing::CompileRussianLocale(dir / "locales");
+  if (where.empty()) return {};
   // glibc keeps the LOCPATH list it splits for the process's lifetime,
   // which the leak checker of the sanitizer build would count as a leak.
   // The pattern is a substring: glibc 2.36 names the function

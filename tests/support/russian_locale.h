@@ -17,7 +17,11 @@ inline std::filesystem::path CompileRussianLocale(const std::filesystem::path& f
     return {};
   std::filesystem::create_directories(folder);
   const std::string make = "localedef -i ru_RU -f UTF-8 '" + (folder / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) return {};
+  if (std::system(make.c_str()) != 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return {};
+  }
   return folder;
 }
 

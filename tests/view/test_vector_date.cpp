@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/russian_locale.h"
 #include "view/vector_frame.h"
 
 namespace glimbo::view {
@@ -25,11 +26,9 @@ constexpr char kEpoch[] = "1000000000";
 class RussianTime {
 public:
   RussianTime() {
-    if (!fs::exists("/usr/share/i18n/locales/ru_RU") || std::system("command -v localedef >/dev/null") != 0) return;
-    folder_ = fs::temp_directory_path() / ("glimbo-vector-date-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    const std::string make = "localedef -i ru_RU -f UTF-8 '" + (folder_ / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) return;
+    folder_ = glimbo::testing::CompileRussianLocale(fs::temp_directory_path() /
+                                                    ("glimbo-vector-date-" + std::to_string(::getpid())));
+    if (folder_.empty()) return;
     ::setenv("LOCPATH", folder_.c_str(), 1);
     held_ = std::setlocale(LC_TIME, "ru_RU.UTF-8") != nullptr;
   }
