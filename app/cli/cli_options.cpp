@@ -296,7 +296,9 @@ Without --decimal-separator, a default is written with the locale's separator
                                             "the type: " + DataFileTypesHelp()) +
          OptionHelp("--histograms FILE", "histogram mode: write columns " +
                                              HeaderNames(kHistogramColumns, kCsvText) +
-                                             ", one row a bin, of the type the name's ending chooses as for --samples") + FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
+                                             ", one row a bin, of the type the name's ending chooses as "
+                                             "for --samples") +
+         FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
                       empirical distribution function Fn over the law's F
                       with their largest distance D marked, and the chi2
                       bins' observed counts against the expected n/B, with

@@ -23,6 +23,15 @@ struct DataColumn {
   int offset;
 };
 
+// Whether every column that reads an array takes an entry of its own in each
+// of the array's rows.
+constexpr bool WellFormed(std::span<const DataColumn> columns) {
+  for (const DataColumn& column : columns)
+    if (column.field != nullptr && (column.stride < 1 || column.offset < 0 || column.offset >= column.stride))
+      return false;
+  return true;
+}
+
 // A table holds the rows whose every cell is stored: for n points the store
 // holds 3n + 1 entries (2n + 1 for pairs), the last one unused, which no row
 // reads whole.
@@ -42,6 +51,7 @@ inline constexpr DataColumn kHistogramColumns[] = {
     {"hist_z", &stats::SampleStore::HistZ, 1, 0},
     {"theory_z", &stats::SampleStore::TheoryZ, 1, 0},
 };
+static_assert(WellFormed(kScatterColumns) && WellFormed(kPairColumns) && WellFormed(kHistogramColumns));
 
 // The text one type of data file writes a table in: what comes before,
 // between and after the columns' names, the rows and their cells, and the
