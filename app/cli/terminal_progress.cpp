@@ -5,6 +5,9 @@
 #include <utility>
 
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace glimbo::cli {
 namespace {
@@ -24,12 +27,22 @@ std::string Duration(double seconds) {
   return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
 }
 
+// Emscripten's isatty answers yes for every descriptor of Node.js's file
+// system, a pipe or a file too: there Node.js is asked.
+bool IsTerminal(int descriptor) {
+#if defined(__EMSCRIPTEN__)
+  return EM_ASM_INT({ return require('tty').isatty($0) ? 1 : 0; }, descriptor) == 1;
+#else
+  return ::isatty(descriptor) == 1;
+#endif
+}
+
 }  // namespace
 
 TerminalProgress::TerminalProgress(std::ostream& err, std::string what)
     : err_(err),
       what_(std::move(what)),
-      shown_(&err == &std::cerr && ::isatty(STDERR_FILENO) == 1),
+      shown_(&err == &std::cerr && IsTerminal(STDERR_FILENO)),
       nextDraw_(start_ + kDrawEvery) {}
 
 TerminalProgress::~TerminalProgress() {
