@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Whole-process speed of three builds of glimbo-cli on one processor: the
+# x87 build (build/), the build with the software extended reals
+# (build-soft/, -DGLIMBO_EXTENDED=soft) and the WebAssembly build under
+# Node.js (build-wasm/, scripts/build-cross.sh wasm), run in turn (x87, soft,
+# wasm, x87, ...) pinned to the same processor, so that all three see the
+# same load and the WebAssembly build starts one thread (Node.js's
+# availableParallelism follows the affinity mask). Prints the processor's
+# model, the load, the median wall and CPU times of each and the ratios
+# soft / x87 and wasm / soft.
+#
+#   bash bench/compare_builds_speed.sh [ROUNDS] [PROCESSOR]   (defaults: 7, 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-7}"
+cpu="${2:-1}"
+python=/usr/bin/python3
+
+declare -A run=(
+  [x87]="build/app/cli/glimbo-cli"
+  [soft]="build-soft/app/cli/glimbo-cli"
+  [wasm]="node build-wasm/app/cli/glimbo-cli.js"
+)
+order=(x87 soft wasm)
+for name in "${order[@]}"; do
+  read -r first _ <<<"${run[$name]}"
+  [ "$first" = node ] && first=build-wasm/app/cli/glimbo-cli.js
+  [ -e "$first" ] || { echo "compare_builds_speed: $first is missing (see the head of this script)" >&2; exit 1; }
+done
+
+cases=(
+  "histogram rayleigh 1e6 pairs|histogram --points 1000000 --x rayleigh --z rayleigh"
+  "cloud rayleigh 1e6 points|scatter --points 1000000 --x rayleigh --y rayleigh --z rayleigh"
+)
+
+# One run on the processor: "wall cpu" in seconds (CPU: user + system of the
+# child and its threads).
+measure() {
+  "$python" - "$cpu" "$@" <<'PY'
+import resource, subprocess, sys, time
+cpu, command = sys.argv[1], sys.argv[2:]
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+start = time.perf_counter()
+subprocess.run(["taskset", "-c", cpu] + command, stdout=subprocess.DEVNULL, check=True)
+wall = time.perf_counter() - start
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{wall:.4f} {(after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime):.4f}")
+PY
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+
+echo "processor: $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), pinned to processor $cpu of $(nproc)"
+echo "load before: $(uptime)"
+printf '%-28s %-5s %9s %9s\n' "case" "build" "wall s" "cpu s"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r label args <<<"$entry"
+  declare -A walls=() cpus=()
+  for ((r = 0; r < rounds; ++r)); do
+    for name in "${order[@]}"; do
+      # shellcheck disable=SC2086  # the prefixes and arguments are words
+      read -r w c <<<"$(measure ${run[$name]} $args)"
+      walls[$name]+="$w"$'\n'
+      cpus[$name]+="$c"$'\n'
+    done
+  done
+  declare -A wall=()
+  for name in "${order[@]}"; do
+    wall[$name]="$(printf '%s' "${walls[$name]}" | median)"
+    printf '%-28s %-5s %9s %9s\n' "$label" "$name" "${wall[$name]}" "$(printf '%s' "${cpus[$name]}" | median)"
+  done
+  echo "  $label: soft / x87 $(ratio "${wall[soft]}" "${wall[x87]}"), wasm / soft $(ratio "${wall[wasm]}" "${wall[soft]}") (medians of $rounds, wall)"
+  unset walls cpus wall
+done
+echo "load after: $(uptime)"
