@@ -50,8 +50,14 @@ class HelperStacks {
 public:
   explicit HelperStacks(unsigned wanted) {
 #if defined(__EMSCRIPTEN__)
-    // WebAssembly's threads take their stacks from the program's own heap.
+    // WebAssembly's threads take their stacks from the program's own heap;
+    // a build without threads has no helpers.
+#if defined(__EMSCRIPTEN_PTHREADS__)
     count_ = wanted;
+#else
+    count_ = 0;
+    (void)wanted;
+#endif
 #else
     const long page = sysconf(_SC_PAGESIZE);
     guard_ = page > 0 ? static_cast<std::size_t>(page) : 4096;
@@ -120,8 +126,12 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
       pthread_t thread;
       // Refused (no threads left): the threads running and this one share
       // the job.
+#if defined(__EMSCRIPTEN__)
+      const int stackSet = pthread_attr_setstacksize(&attributes, kStackBytes);  // no stacks of ours there
+#else
       const int stackSet = stacks.Base(k) != nullptr ? pthread_attr_setstack(&attributes, stacks.Base(k), kStackBytes)
                                                      : pthread_attr_setstacksize(&attributes, kStackBytes);
+#endif
       if (stackSet != 0 ||
           pthread_create(&thread, &attributes, RunHelper, &helpers.back()) != 0)
         break;
