@@ -16,13 +16,20 @@ FitInput FitInputOf(const PanelFields& panel, const SampleStore& store, const Fi
   return input;
 }
 
-AxisFit FitOf(const FitInput& input, const ProgressStage& stage) {
+AxisFit FitOf(const FitInput& input, FitDetails& details, const ProgressStage& stage) {
   AxisFit fit;
-  fit.chi = ChiSquareFit(input.values, *input.law, input.sigma, input.bins);
+  details.bins = CountChiSquareBins(input.values, *input.law, input.sigma, input.bins);
+  if (details.bins) fit.chi = ChiSquareOf(*details.bins);
   stage.At(1, 10);
-  fit.ks = KolmogorovFit(input.values, *input.law, input.sigma, stage.Part(0.1, 1));
+  details.place = FindKolmogorovPlace(input.values, *input.law, input.sigma, stage.Part(0.1, 1));
+  if (details.place) fit.ks = KolmogorovOf(*details.place);
   stage.Done();
   return fit;
+}
+
+AxisFit FitOf(const FitInput& input, const ProgressStage& stage) {
+  FitDetails details;
+  return FitOf(input, details, stage);
 }
 
 std::array<std::string, kFitNumberCount> FitNumbers(const AxisFit& fit, const std::string& separator) {

@@ -48,10 +48,23 @@ struct AxisFit {
   std::optional<KolmogorovVerdict> ks;
 };
 
+// The level at which a verdict rejects its law: 5 %.
+inline constexpr double kFitLevel = 0.05;
+inline bool Rejected(double p) { return p < kFitLevel; }
+
+// What the verdicts were computed from, for a picture of them: the bins
+// counted and the sorted values with the place of the largest distance.
+struct FitDetails {
+  std::optional<ChiSquareBins> bins;
+  std::optional<KolmogorovPlace> place;
+};
+
 // Both tests; the Kolmogorov-Smirnov one sorts a copy of the values, which
 // takes seconds for 10^8 of them and is most of the work. A stop asked of
 // `stage` is heard between the two and during the sort (Stopped is thrown).
 AxisFit FitOf(const FitInput& input, const ProgressStage& stage = ProgressStage());
+// The same verdicts, keeping what they were computed from.
+AxisFit FitOf(const FitInput& input, FitDetails& details, const ProgressStage& stage = ProgressStage());
 
 // The five numbers of a verdict as the fields write them, in this order:
 // chi-square, its degrees of freedom, its p, the Kolmogorov-Smirnov D, its

@@ -62,22 +62,36 @@ std::optional<ChiSquareBins> CountChiSquareBins(AxisValues values, const Distrib
   return counted;
 }
 
-std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distribution& law, int32_t sigma,
-                                             int64_t bins) {
-  const std::optional<ChiSquareBins> counted = CountChiSquareBins(values, law, sigma, bins);
-  if (!counted) return std::nullopt;
-  const double expected = counted->expected;
+ChiSquareVerdict ChiSquareOf(const ChiSquareBins& counted) {
+  const double expected = counted.expected;
   long double sum = 0;
-  for (const uint64_t o : counted->observed) {
+  for (const uint64_t o : counted.observed) {
     const long double difference = static_cast<long double>(o) - expected;
     sum += difference * difference;
   }
   ChiSquareVerdict verdict;
   verdict.chiSquare = static_cast<double>(sum / expected);
-  verdict.degrees = bins - 1;
+  verdict.degrees = static_cast<int64_t>(counted.observed.size()) - 1;
   verdict.p = boost::math::cdf(boost::math::complement(
       boost::math::chi_squared_distribution<double>(static_cast<double>(verdict.degrees)), verdict.chiSquare));
   return verdict;
+}
+
+std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distribution& law, int32_t sigma,
+                                             int64_t bins) {
+  const std::optional<ChiSquareBins> counted = CountChiSquareBins(values, law, sigma, bins);
+  if (!counted) return std::nullopt;
+  return ChiSquareOf(*counted);
+}
+
+double ChiSquareCritical(int64_t degrees, double level) {
+  return boost::math::quantile(boost::math::complement(
+      boost::math::chi_squared_distribution<double>(static_cast<double>(degrees)), level));
+}
+
+double KolmogorovCritical(std::size_t count, double level) {
+  return boost::math::quantile(boost::math::complement(
+      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(count)), level));
 }
 
 std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma,
@@ -106,15 +120,19 @@ std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Dist
   return place;
 }
 
+KolmogorovVerdict KolmogorovOf(const KolmogorovPlace& place) {
+  KolmogorovVerdict verdict;
+  verdict.d = place.d;
+  verdict.p = boost::math::cdf(boost::math::complement(
+      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(place.sorted.size())), place.d));
+  return verdict;
+}
+
 std::optional<KolmogorovVerdict> KolmogorovFit(AxisValues values, const Distribution& law, int32_t sigma,
                                                const ProgressStage& stage) {
   const std::optional<KolmogorovPlace> place = FindKolmogorovPlace(values, law, sigma, stage);
   if (!place) return std::nullopt;
-  KolmogorovVerdict verdict;
-  verdict.d = place->d;
-  verdict.p = boost::math::cdf(boost::math::complement(
-      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(place->sorted.size())), place->d));
-  return verdict;
+  return KolmogorovOf(*place);
 }
 
 }  // namespace glimbo::stats

@@ -72,4 +72,15 @@ struct KolmogorovPlace {
 std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma,
                                                    const ProgressStage& stage = {});
 
+// The verdicts of what was counted and measured: ChiSquareFit and
+// KolmogorovFit are these of the two above.
+ChiSquareVerdict ChiSquareOf(const ChiSquareBins& counted);
+KolmogorovVerdict KolmogorovOf(const KolmogorovPlace& place);
+
+// The values beyond which each test rejects its law at `level` (0.05 for
+// 5 %): the chi-square law's upper quantile, and the distance D that the
+// Kolmogorov-Smirnov law of n values exceeds with that probability.
+double ChiSquareCritical(int64_t degrees, double level);
+double KolmogorovCritical(std::size_t count, double level);
+
 }  // namespace glimbo::stats

@@ -345,12 +345,14 @@ Digits TruncatedDigits(long double magnitude) {
 
 }  // namespace
 
-std::string RealToText(long double value, const std::string& separator) {
+std::string RealToText(long double value, const std::string& separator) { return RealToText(value, separator, 15); }
+
+std::string RealToText(long double value, const std::string& separator, int significant) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  constexpr int kPrecision = 15;
+  const int kPrecision = std::clamp(significant, 1, 15);
   Digits d = TruncatedDigits(std::fabs(value));
   std::string digits = d.digits.substr(0, kPrecision);
   int exponent = d.exponent;
@@ -368,7 +370,7 @@ std::string RealToText(long double value, const std::string& separator) {
   digits.erase(digits.find_last_not_of('0') + 1);
 
   std::string out = value < 0 ? "-" : "";
-  if (exponent >= -4 && exponent < 15) {
+  if (exponent >= -4 && exponent < kPrecision) {
     if (exponent < 0) {
       out += "0" + separator + std::string(-exponent - 1, '0') + digits;
     } else {

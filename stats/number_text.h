@@ -25,4 +25,9 @@ int32_t TextToInteger(const std::string& text);
 // "-INF", "NAN".
 std::string RealToText(long double value, const std::string& separator);
 
+// The same with `significant` digits (1 to 15) for a figure's
+// captions: plain for magnitudes in [1e-4, 10^significant), exponent form
+// otherwise, as 4 digits give "0,8431", "1,235E4" and "2,5E-7".
+std::string RealToText(long double value, const std::string& separator, int significant);
+
 }  // namespace glimbo::stats

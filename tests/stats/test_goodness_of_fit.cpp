@@ -141,6 +141,21 @@ TEST(GoodnessOfFit, EveryLawsTransformOfAUniformGridFitsItsF) {
   }
 }
 
+// The 5 % points: the chi-square law's published quantiles, Kolmogorov's
+// 1,3581 / sqrt(n), and each test's p-value there is the level itself.
+TEST(GoodnessOfFit, CriticalValuesAreWhereThePValueIsTheLevel) {
+  EXPECT_NEAR(ChiSquareCritical(1, 0.05), 3.8415, 1e-4);
+  EXPECT_NEAR(ChiSquareCritical(29, 0.05), 42.557, 1e-3);
+  EXPECT_NEAR(ChiSquareCritical(29, 0.01), 49.588, 1e-3);
+  EXPECT_NEAR(KolmogorovCritical(10000, 0.05) * 100, 1.3581, 1e-4);
+  EXPECT_NEAR(KolmogorovCritical(20000, 0.01) * std::sqrt(20000.0), 1.6276, 1e-4);
+  KolmogorovPlace place{};
+  place.sorted.resize(400);
+  place.d = KolmogorovCritical(400, 0.05);
+  EXPECT_NEAR(KolmogorovOf(place).p, 0.05, 1e-9);
+  EXPECT_NEAR(ChiSquareCritical(2, 0.05), -2 * std::log(0.05), 1e-9);
+}
+
 // Rayleigh values judged as uniform ones: both verdicts reject.
 TEST(GoodnessOfFit, AWrongLawIsRejected) {
   std::vector<float> values(1000);
@@ -177,6 +192,14 @@ TEST(GoodnessOfFit, ARunsVerdictJudgesEachAxisOfItsPairs) {
   std::vector<float> z(kHandSample.size());
   for (std::size_t i = 0; i < z.size(); ++i) z[i] = store.Samples[2 * i + 1];
   EXPECT_EQ(FitOf(zInput).ks->d, KolmogorovFit(Values(z), kRayleigh, 2)->d);
+  // What a picture of the verdict draws is what the verdict was computed from.
+  FitDetails details;
+  const AxisFit kept = FitOf(zInput, details);
+  ASSERT_TRUE(details.bins && details.place && kept.chi && kept.ks);
+  EXPECT_EQ(kept.chi->chiSquare, ChiSquareFit(Values(z), kRayleigh, 2, 4)->chiSquare);
+  EXPECT_EQ(details.bins->observed, CountChiSquareBins(Values(z), kRayleigh, 2, 4)->observed);
+  EXPECT_EQ(kept.ks->d, details.place->d);
+  EXPECT_EQ(details.place->sorted.size(), z.size());
 
   Progress stopped;
   stopped.RequestStop();

@@ -119,6 +119,31 @@ TEST(RealToText, WritesFifteenDigitsPlainOrWithExponent) {
   }
 }
 
+// A figure's captions: fewer digits, rounded half away from zero, and the
+// exponent form from 10^digits on.
+TEST(RealToText, WritesFewerDigitsForCaptions) {
+  const struct {
+    long double value;
+    int digits;
+    const char* expected;
+  } cases[] = {
+      {0.843132358951889L, 4, "0,8431"},
+      {0.00435227799298921L, 4, "0,004352"},
+      {0.99996L, 4, "1"},        // the carry adds a digit
+      {-2.34565L, 4, "-2,346"},  // the 5th digit, 6, rounds away
+      {1234.5L, 4, "1235"},
+      {12345.6L, 4, "1,235E4"},
+      {0.000025L, 4, "2,5E-5"},
+      {29.0L, 4, "29"},
+      {1.0L / 3, 1, "0,3"},
+      {1.0L / 3, 15, "0,333333333333333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(RealToText(c.value, ",", c.digits), c.expected);
+  }
+}
+
 TEST(RealToText, WritesInfinitiesAndUndefinedValues) {
   const long double inf = std::numeric_limits<long double>::infinity();
   EXPECT_EQ(RealToText(inf, ","), "INF");
