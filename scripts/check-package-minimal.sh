@@ -69,15 +69,18 @@ echo "  $(($(wc -l <"$work/packages-installed") - $(wc -l <"$work/packages-befor
 step "Qt's Russian translations"
 [ -f "$root/usr/share/qt6/translations/qtbase_ru.qm" ] || fail "no /usr/share/qt6/translations/qtbase_ru.qm"
 
-step "glimbo-cli: the same figures and picture as the build tree's, nothing in the home"
+step "glimbo-cli: the same figures and pictures as the build tree's, nothing in the home"
+# The fit picture needs the plotting library and the fonts the package
+# depends on.
 args=(histogram --decimal-separator , --x rayleigh --z rayleigh --turns 30)
 home_before="$(cd "$root/root" && find . | LC_ALL=C sort)"
-chroot_run /usr/bin/glimbo-cli "${args[@]}" --picture /tmp/bars.png >"$work/out" ||
+chroot_run /usr/bin/glimbo-cli "${args[@]}" --picture /tmp/bars.png --fit-picture /tmp/fit.png >"$work/out" ||
   fail "glimbo-cli exited $?"
 env -u DISPLAY -u WAYLAND_DISPLAY "$reference_dir/app/cli/glimbo-cli" "${args[@]}" \
-  --picture "$work/reference.png" >"$work/reference-out"
+  --picture "$work/reference.png" --fit-picture "$work/reference-fit.png" >"$work/reference-out"
 cmp -s "$work/out" "$work/reference-out" || fail "glimbo-cli prints other figures: $(cat "$work/out")"
 cmp -s "$root/tmp/bars.png" "$work/reference.png" || fail "glimbo-cli draws another picture"
+cmp -s "$root/tmp/fit.png" "$work/reference-fit.png" || fail "glimbo-cli draws another fit picture"
 home_after="$(cd "$root/root" && find . | LC_ALL=C sort)"
 [ "$home_before" = "$home_after" ] ||
   fail "glimbo-cli changed the home: $(diff <(echo "$home_before") <(echo "$home_after"))"

@@ -13,8 +13,9 @@ packages=(
   # Qt, its X11 platform plug-in and its translations (the package's own
   # Depends, so that the tests see what users get).
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-  # glimbo-cli's fit picture as SVG.
-  qt6-svg-dev
+  # glimbo-cli's fit picture: plotted by QCustomPlot (its Qt 6 build, named
+  # alike in Debian 12 and 13), written as SVG too.
+  qt6-svg-dev libqcustomplot-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libxcb1-dev
   xvfb xauth

@@ -63,6 +63,21 @@ std::string FitHelp() {
                      22);
 }
 
+// What --fit-picture draws, in the help.
+std::string FitPictureHelp() {
+  return R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z, in
+                      Russian: Fn over the law's F, beneath it Fn - F with
+                      the 5 % critical band of D and the largest distance
+                      marked, and the chi2 bins' observed counts against
+                      the expected ones; each test's statistic, degrees of
+                      freedom and p-value to 4 digits and whether the law
+                      is rejected at 5 %, the run's fields, legends. The
+                      name's ending chooses the type: )" +
+         exporting::PictureEndingsText(true) + R"(.
+                      Needs no display; the same run writes the same bytes
+                      (no date))";
+}
+
 int LawIndex(const std::string& law) {
   if (law == "none") return stats::kNoItemIndex;
   if (const stats::Distribution* d = stats::DistributionNamed(law)) return d->listIndex;
@@ -298,13 +313,7 @@ Without --decimal-separator, a default is written with the locale's separator
                                              HeaderNames(kHistogramColumns, kCsvText) +
                                              ", one row a bin, of the type the name's ending chooses as "
                                              "for --samples") +
-         FitHelp() + R"(  --fit-picture FILE  histogram mode: draw those verdicts for X and Z: the
-                      empirical distribution function Fn over the law's F
-                      with their largest distance D marked, and the chi2
-                      bins' observed counts against the expected n/B, with
-                      the p-values; the name's ending chooses the type:
-                      )" + exporting::PictureEndingsText(true) + R"(. Needs no display;
-                      the same run writes the same bytes (no date)
+         FitHelp() + FitPictureHelp() + R"(
   --picture FILE      draw the picture a freshly started window's view shows
                       after "Пересчитать" with these fields: the point cloud
                       or the bar chart, with the window's drawing, projection,
