@@ -47,6 +47,15 @@ done
 plugin="usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/glimbo/glimbo_picture.so"
 [ -f "$work/root/$plugin" ] || fail "the package lacks /$plugin"
 
+step "Depends"
+# The fit picture brings the plotting library's Qt 6 build alone: its own
+# libraries (Qt's print support) come with it, and no Qt 5.
+depends="$(dpkg-deb -f "$deb" Depends)"
+grep -qE '(^|, )libqcustomplot2\.1-qt6( |,|$)' <<<"$depends" || fail "Depends lacks libqcustomplot2.1-qt6: $depends"
+if grep -qE '(^|, )(libqt6printsupport6|libqt5[a-z]*|libqcustomplot2\.1)( |,|$)' <<<"$depends"; then
+  fail "Depends names more than the plotting library: $depends"
+fi
+
 step "desktop-file-validate"
 # Hints count too: the entry must come out of the validator without a remark.
 out="$(desktop-file-validate "$work/root/usr/share/applications/glimbo.desktop" 2>&1)" || fail "$out"
