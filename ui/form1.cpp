@@ -33,7 +33,7 @@ void BuildForm1Layout(TForm1& form);
 namespace {
 
 constexpr QSize kClientSize(glimbo::view::kClientWidth, glimbo::view::kClientHeight);
-constexpr int kRotationStepMs = 50;
+constexpr int kRotationStepMs = glimbo::view::kTurnIntervalMs;
 
 // "MS Sans Serif" is not on a Linux desktop; Liberation Sans has the same
 // metrics as the Arial that the other controls name.

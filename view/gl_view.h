@@ -19,6 +19,7 @@
 
 #include "stats/sample_store.h"
 #include "view/frame_in_parts.h"
+#include "view/part_sizes.h"
 #include "view/pixel_format.h"
 #include "view/point_buffer.h"
 #include "view/surface_platform.h"
@@ -26,13 +27,6 @@
 #include "view/viewing.h"
 
 namespace glimbo::view {
-
-// The points one part of a frame draws between two turns of the event
-// loop: about 60 ms of Mesa's software rasteriser, and nothing on a GPU.
-inline constexpr uint32_t kPointsPerPart = 1u << 18;
-// The same for the bars of the bar chart, which go to GL one by one: a
-// part is as many whole rows of bars as come nearest, at least one.
-inline constexpr uint64_t kBarsPerPart = 1u << 13;
 
 class GlView : public QOpenGLWidget {
   Q_OBJECT

@@ -50,6 +50,9 @@ void SwitchOnLighting();
 void BeginUnlitFrame();
 void EndUnlitFrame();
 
+// The rotation timer's period: one step every 50 ms while "Вращать" is on.
+inline constexpr int kTurnIntervalMs = 50;
+
 // One rotation step: 2 degrees about Y, 1 about X, 0.5 about Z, each
 // multiplied onto the current matrix.
 void TurnOneStep();

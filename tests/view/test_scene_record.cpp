@@ -1,0 +1,213 @@
+// The recorded frame (what the web page's view draws) holds everything the
+// window's drawing gives GL: the recorded primitives, drawn again through
+// GL with the recorded state, give the very pixels of the window's frame of
+// the same panel as glimbo-cli --picture draws it.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stats/histogram/histogram.h"
+#include "stats/panel_model.h"
+#include "stats/sample_store.h"
+#include "stats/scatter.h"
+#include "view/gl_recorder.h"
+#include "view/offscreen_frame.h"
+#include "view/scene_message.h"
+#include "view/view_size.h"
+
+namespace {
+
+namespace rec = glimbo::view::recording;
+using glimbo::stats::Field;
+
+struct Panel {
+  const char* name;
+  bool histogram;
+  const char* points;  // Edit3
+  const char* bins;    // Edit11
+};
+
+// The cloud, the chart, a chart of one bin (its bars' corners are NaN) and
+// a cloud of several slices of client arrays.
+const Panel kPanels[] = {
+    {"cloud", false, "3000", "30"},
+    {"chart", true, "1000", "9"},
+    {"one_bin_chart", true, "1000", "1"},
+    {"sliced_cloud", false, "150000", "30"},
+};
+
+glimbo::stats::PanelModel PanelOf(const Panel& p) {
+  glimbo::stats::PanelModel panel(",");
+  panel.SetText(Field::Edit3, p.points);
+  panel.SetText(Field::Edit11, p.bins);
+  panel.Check(p.histogram ? glimbo::stats::Option::RadioButton2 : glimbo::stats::Option::RadioButton1);
+  return panel;
+}
+
+// The window's frame of the panel, as glimbo-cli draws it.
+QImage DesktopFrame(const Panel& p) {
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("glimbo-scene-record-" + std::to_string(::getpid()) + "-" + p.name + ".png"))
+                               .string();
+  const std::string command = std::string("'") + GLIMBO_CLI + "' " + (p.histogram ? "histogram" : "scatter") +
+                              " --decimal-separator , --points " + p.points + " --bins " + p.bins +
+                              " --picture '" + file + "' > /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  QImage image(QString::fromStdString(file));
+  std::filesystem::remove(file);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void LoadMatrix(GLenum mode, const rec::Matrix& m) {
+  glMatrixMode(mode);
+  glLoadMatrixf(m.data());
+}
+
+void SetEnabled(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
+
+// The recorded frame through GL 1.1, each batch with its own state; the
+// light is placed in eye coordinates, as it was recorded.
+void Replay(const rec::Frame& frame) {
+  const rec::Lighting& l = frame.lighting;
+  glClearColor(frame.clearColour[0], frame.clearColour[1], frame.clearColour[2], frame.clearColour[3]);
+  glViewport(frame.viewport.x, frame.viewport.y, frame.viewport.width, frame.viewport.height);
+  LoadMatrix(GL_PROJECTION, frame.projection);
+  LoadMatrix(GL_MODELVIEW, rec::Identity());
+  glLightfv(GL_LIGHT0, GL_POSITION, l.position.data());
+  glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, l.spotDirection.data());
+  glLightfv(GL_LIGHT0, GL_AMBIENT, l.ambient.data());
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, l.diffuse.data());
+  glLightfv(GL_LIGHT0, GL_SPECULAR, l.specular.data());
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, l.modelAmbient.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, l.materialSpecular.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, l.materialEmission.data());
+  glEnable(GL_LIGHT0);
+  SetEnabled(GL_COLOR_MATERIAL, l.colourMaterial);
+  LoadMatrix(GL_MODELVIEW, frame.modelView);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const rec::Batch& b : frame.batches) {
+    SetEnabled(GL_LIGHTING, b.lit);
+    SetEnabled(GL_DEPTH_TEST, b.depthTest);
+    glShadeModel(b.flat ? GL_FLAT : GL_SMOOTH);
+    glLineWidth(b.lineWidth);
+    glPointSize(b.pointSize);
+    glColor4fv(b.colour.data());
+    glNormal3fv(b.normal.data());
+    const bool points = b.primitive == rec::Primitive::Points;
+    glBegin(points ? GL_POINTS : b.primitive == rec::Primitive::Lines ? GL_LINES : GL_TRIANGLES);
+    for (uint32_t v = b.first; v < b.first + b.count; ++v)
+      glVertex3fv(points ? &frame.points[3 * std::size_t{v}] : &frame.vertices[6 * std::size_t{v}]);
+    glEnd();
+  }
+}
+
+QImage Pixels(const glimbo::view::OffscreenFrame& target) {
+  std::vector<uint32_t> pixels = target.ReadPixels();
+  return QImage(reinterpret_cast<const uchar*>(pixels.data()), target.Width(), target.Height(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+  return differing;
+}
+
+class SceneRecord : public ::testing::TestWithParam<Panel> {};
+
+TEST_P(SceneRecord, ReplayedGivesTheWindowsFrame) {
+  const Panel& p = GetParam();
+  glimbo::stats::PanelModel panel = PanelOf(p);
+  glimbo::stats::SampleStore store;
+  if (p.histogram)
+    glimbo::stats::ComputeHistogram(panel, store);
+  else
+    glimbo::stats::ComputeScatter(panel, store);
+  // The window's mode, which the computations leave to their caller.
+  store.HistogramView = p.histogram;
+
+  // A freshly opened view, then the frame of one "Пересчитать".
+  const glimbo::stats::SampleStore empty;
+  glimbo::view::OpenRecordedView(empty, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
+  glimbo::view::RecordCurrentView(store);
+  const rec::Frame& frame = rec::CurrentFrame();
+  ASSERT_TRUE(frame.cleared);
+  ASSERT_FALSE(frame.batches.empty());
+
+  std::string reason;
+  const auto target = glimbo::view::OffscreenFrame::Open(glimbo::view::kClientWidth, glimbo::view::kClientHeight, reason);
+  if (!target) GTEST_SKIP() << reason;
+  Replay(frame);
+  EXPECT_EQ(DifferingPixels(Pixels(*target), DesktopFrame(p)), 0);
+}
+
+// GL's rule for the colour of a flat primitive, block by block: a line's
+// second vertex, quad i's 4i-th, a strip's quad i its (2i+2)-th (counting
+// from 1). Vertex k stands at x = k.
+struct Block {
+  const char* name;
+  GLenum mode;
+  GLenum polygonMode;
+  int vertices;
+  rec::Primitive primitive;
+  int perPrimitive;
+  // The provoking vertex of each GL primitive, and how many recorded
+  // primitives each becomes.
+  std::vector<int> provoking;
+  int pieces;
+};
+
+const Block kBlocks[] = {
+    {"lines", GL_LINES, GL_FILL, 5, rec::Primitive::Lines, 2, {1, 3}, 1},
+    {"quads", GL_QUADS, GL_FILL, 9, rec::Primitive::Triangles, 3, {3, 7}, 2},
+    {"quad_strip", GL_QUAD_STRIP, GL_FILL, 7, rec::Primitive::Triangles, 3, {3, 5}, 2},
+    {"quads_as_edges", GL_QUADS, GL_LINE, 8, rec::Primitive::Lines, 2, {3, 7}, 4},
+    {"quad_strip_as_edges", GL_QUAD_STRIP, GL_LINE, 6, rec::Primitive::Lines, 2, {3, 5}, 4},
+};
+
+class GlRecorder : public ::testing::TestWithParam<Block> {};
+
+TEST_P(GlRecorder, EachPrimitiveIsLitAsGlLightsIt) {
+  const Block& b = GetParam();
+  for (const bool flat : {true, false}) {
+    rec::ResetContext();
+    rec::Clear(GL_COLOR_BUFFER_BIT);
+    rec::ShadeModel(flat ? GL_FLAT : GL_SMOOTH);
+    rec::PolygonMode(GL_FRONT_AND_BACK, b.polygonMode);
+    rec::Begin(b.mode);
+    for (int k = 0; k < b.vertices; ++k) rec::Vertex3f(static_cast<float>(k), 0, 0);
+    rec::End();
+    const rec::Frame& frame = rec::CurrentFrame();
+    ASSERT_EQ(frame.batches.size(), 1u);
+    EXPECT_EQ(frame.batches[0].primitive, b.primitive);
+    const std::size_t size = b.provoking.size() * b.pieces * b.perPrimitive;
+    ASSERT_EQ(frame.vertices.size(), 6 * size) << "a short primitive at the end is dropped";
+    for (std::size_t v = 0; v < size; ++v) {
+      const int provoking = b.provoking[v / (b.pieces * b.perPrimitive)];
+      const float at = frame.vertices[6 * v], litAt = frame.vertices[6 * v + 3];
+      EXPECT_EQ(litAt, flat ? provoking : at) << b.name << " vertex " << v << (flat ? " flat" : " smooth");
+      // Filled quads end each triangle with the provoking vertex, which
+      // GL's own flat triangles take their colour from.
+      if (b.primitive == rec::Primitive::Triangles && v % 3 == 2) {
+        EXPECT_EQ(at, provoking) << b.name;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, GlRecorder, ::testing::ValuesIn(kBlocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Panels, SceneRecord, ::testing::ValuesIn(kPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
