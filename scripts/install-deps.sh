@@ -45,6 +45,9 @@ packages=(
   locales
   # The vector pictures are drawn back to pixels by the viewers' own tools.
   poppler-utils librsvg2-bin ghostscript
+  # The web page: the view's recorded scene built for WebAssembly, and its
+  # browser tests in headless Chromium driven from Node.js (web/tests/).
+  emscripten nodejs npm chromium
 )
 
 # Where the releases name things differently.
@@ -63,3 +66,12 @@ case "$release" in
 esac
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
+
+# The browser tests' npm packages, exactly as web/package-lock.json locks
+# them; installed again only when the lock changed.
+web="$(dirname "$0")/../web"
+stamp="$web/node_modules/.glimbo-lock"
+if ! cmp -s "$web/package-lock.json" "$stamp" 2>/dev/null; then
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$web/package-lock.json" "$stamp"
+fi

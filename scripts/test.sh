@@ -5,7 +5,8 @@
 # scaled to 200 %; the tests labelled "bare_display" on an X server of their
 # own without a window manager; the tests labelled "wayland" on a headless
 # sway compositor through Qt's wayland platform (scripts/with-sway.sh), and
-# "wayland_qt_decoration" on a headless weston, where Qt draws the title bars; then
+# "wayland_qt_decoration" on a headless weston, where Qt draws the title bars; the
+# web page's view against the window's frames in headless Chromium; then
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, the fuzz targets for a bounded time, and
 # last the Debian package
@@ -31,6 +32,10 @@ stage "build"
 (cd build && ../scripts/with-sway.sh ctest --output-on-failure -L '^wayland$')
 (cd build && ../scripts/with-weston.sh ctest --output-on-failure -L wayland_qt_decoration)
 stage "suite"
+
+# The web page's view against the window's frames, in headless Chromium.
+bash scripts/test-web-view.sh build
+stage "web view"
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

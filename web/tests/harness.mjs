@@ -1,0 +1,64 @@
+// What the page's browser tests share: a static server for folders of the
+// checkout and the build (with the two headers that allow threads, unless
+// told not to), and Debian's Chromium, headless, with WebGL 2 in software
+// (SwiftShader), driven by playwright-core.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.css': 'text/css',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.ttf': 'font/ttf', '.bmp': 'image/bmp',
+};
+
+// routes: { '/view/': '/abs/folder', ... }; the longest prefix wins.
+export async function startServer(routes, { isolated = true } = {}) {
+  const prefixes = Object.keys(routes).sort((a, b) => b.length - a.length);
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const prefix = prefixes.find((p) => path.startsWith(p));
+    const headers = isolated
+      ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
+    if (!prefix) { response.writeHead(404, headers).end(); return; }
+    const relative = normalize(path.slice(prefix.length)).replace(/^(\.\.(\/|$))+/, '');
+    const file = join(routes[prefix], relative);
+    try {
+      if (!(await stat(file)).isFile()) throw new Error('not a file');
+      const body = await readFile(file);
+      response.writeHead(200, { ...headers, 'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
+                                'Cache-Control': 'no-store' });
+      response.end(body);
+    } catch {
+      response.writeHead(404, headers).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+}
+
+// A tiny test runner: named cases run in turn, each failure reported, the
+// exit status 1 when any failed.
+export async function runCases(cases) {
+  let failed = 0;
+  for (const [name, run] of cases) {
+    const started = Date.now();
+    try {
+      await run();
+      console.log(`ok   ${name} (${Date.now() - started} ms)`);
+    } catch (e) {
+      failed += 1;
+      console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+    }
+  }
+  console.log(failed ? `${failed} of ${cases.length} failed` : `all ${cases.length} passed`);
+  process.exitCode = failed ? 1 : 0;
+}

@@ -1,0 +1,239 @@
+// The page's view in headless Chromium against the window's own frame of the
+// same panel (glimbo-cli --picture draws what a freshly started window's
+// view shows): the point cloud and the bar chart in WebGL 2 and WebGL 1, at
+// a screen scale of 2, turned by the rotation and reset; and a large cloud
+// drawn in parts while the page goes on.
+//   node web/tests/scene_view.test.mjs --cli build/app/cli/glimbo-cli --scene build-scene-wasm
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, runCases, startServer } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? resolve(process.argv[at + 1]) : fallback;
+};
+const cli = option('--cli', resolve(here, '../../build/app/cli/glimbo-cli'));
+const sceneDir = option('--scene', resolve(here, '../../build-scene-wasm'));
+const work = mkdtempSync(join(tmpdir(), 'glimbo-scene-'));
+
+// The window's tolerance for a frame drawn elsewhere: at most 5 % of 8 x 8
+// blocks whose mean colour differs by more than a quarter in a channel,
+// counted among the blocks where either frame shows something (the scene
+// covers a small part of the frame: over all blocks, a chart with the bars
+// in the wrong places passed).
+const kMostDifferingBlocks = 0.05;
+
+function runCli(mode, args, picture) {
+  execFileSync(cli, [mode, '--decimal-separator', ',', ...args, '--picture', join(work, picture)],
+               { stdio: ['ignore', 'ignore', 'inherit'] });
+  return readFileSync(join(work, picture)).toString('base64');
+}
+
+function csvColumns(file) {
+  const [head, ...rows] = readFileSync(file, 'utf8').trim().split('\n');
+  const names = head.split(',');
+  const columns = Object.fromEntries(names.map((n) => [n, []]));
+  for (const row of rows) row.split(',').forEach((v, k) => columns[names[k]].push(Number(v)));
+  return { columns, rows: rows.length };
+}
+
+// The panels of the comparison, each as glimbo-cli computes it and as the
+// store it leaves: the cloud's samples, the chart's four histograms.
+const kPanels = {
+  cloud: () => {
+    const picture = runCli('scatter', ['--points', '20000', '--samples', join(work, 'cloud.csv')], 'cloud.png');
+    const { columns, rows } = csvColumns(join(work, 'cloud.csv'));
+    const samples = [];
+    for (let i = 0; i < rows; ++i) samples.push(columns.x[i], columns.y[i], columns.z[i]);
+    return { picture, store: { arrays: [samples], drawCount: 3 * rows, histogramView: false } };
+  },
+  chart: () => {
+    const picture = runCli('histogram', ['--bins', '12', '--x', 'rayleigh', '--histograms', join(work, 'chart.csv')],
+                           'chart.png');
+    const { columns, rows } = csvColumns(join(work, 'chart.csv'));
+    const c = columns;
+    return { picture,
+             // A chart of B bins leaves DrawCount = B - 1.
+             store: { arrays: [[], c.hist_x, c.theory_x, c.hist_z, c.theory_z], drawCount: rows - 1,
+                      histogramView: true } };
+  },
+};
+const panels = Object.fromEntries(Object.entries(kPanels).map(([name, make]) => [name, make()]));
+
+// In the page: the view's pixels against a PNG, by blocks; at scale 2 each
+// 2 x 2 device pixels are averaged first.
+async function compare(page, pngBase64) {
+  return page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const got = window.glimboView.pixels();
+    const scale = got.width / bitmap.width;
+    const at = (x, y, k) => {
+      let sum = 0;
+      for (let dy = 0; dy < scale; ++dy)
+        for (let dx = 0; dx < scale; ++dx) sum += got.data[4 * ((y * scale + dy) * got.width + x * scale + dx) + k];
+      return sum / (scale * scale);
+    };
+    let blocks = 0, differing = 0, lit = 0;
+    for (let by = 0; by + 8 <= bitmap.height; by += 8)
+      for (let bx = 0; bx + 8 <= bitmap.width; bx += 8) {
+        const mean = [0, 0, 0, 0, 0, 0];
+        for (let y = by; y < by + 8; ++y)
+          for (let x = bx; x < bx + 8; ++x)
+            for (let k = 0; k < 3; ++k) {
+              mean[k] += want[4 * (y * bitmap.width + x) + k] / 64;
+              mean[3 + k] += at(x, y, k) / 64;
+            }
+        blocks += 1;
+        if (Math.max(...mean) <= 8) continue;
+        lit += 1;
+        if ([0, 1, 2].some((k) => Math.abs(mean[k] - mean[3 + k]) > 255 / 4)) differing += 1;
+      }
+    return { share: differing / lit, sceneBlocks: lit, blocks, size: [got.width, got.height, bitmap.width, bitmap.height] };
+  }, pngBase64);
+}
+
+const server = await startServer({ '/view/': resolve(here, '../src/view'), '/scene/': sceneDir });
+const browser = await launchBrowser();
+
+async function openPage({ webgl = 2, scale = 1 } = {}) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 700 }, deviceScaleFactor: scale });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  // A browser with WebGL 1 alone.
+  if (webgl === 1)
+    await page.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+      };
+    });
+  await page.goto(`${server.url}/view/scene_test.html`);
+  await page.waitForFunction(() => window.glimboReady === true);
+  return { page, context };
+}
+
+async function show(page, store) {
+  await page.evaluate(async (s) => {
+    await window.glimboShow(s);
+    await window.glimboView.whenDrawn();
+  }, store);
+}
+
+function expectMatch(result, what) {
+  if (process.env.GLIMBO_SCENE_VERBOSE) console.log(what, JSON.stringify(result));
+  if (!(result.share <= kMostDifferingBlocks))
+    throw new Error(`${what}: ${(100 * result.share).toFixed(1)} % of the blocks differ (${JSON.stringify(result)})`);
+}
+
+const cases = [];
+for (const webgl of [2, 1])
+  for (const name of Object.keys(panels))
+    cases.push([`view.web_scene.${name}.webgl${webgl}`, async () => {
+      const { page, context } = await openPage({ webgl });
+      try {
+        const version = await page.evaluate(() => window.glimboView.webgl);
+        if (version !== webgl) throw new Error(`WebGL ${version} where ${webgl} was asked for`);
+        await show(page, panels[name].store);
+        expectMatch(await compare(page, panels[name].picture), name);
+        // The measure tells the two pictures apart.
+        const other = name === 'cloud' ? 'chart' : 'cloud';
+        const against = await compare(page, panels[other].picture);
+        if (against.share <= kMostDifferingBlocks) throw new Error(`the ${name} passes for the ${other}`);
+      } finally {
+        await context.close();
+      }
+    }]);
+
+cases.push(['view.web_scene.scale2', async () => {
+  const { page, context } = await openPage({ scale: 2 });
+  try {
+    await show(page, panels.chart.store);
+    const result = await compare(page, panels.chart.picture);
+    if (result.size[0] !== 2 * result.size[2] || result.size[1] !== 2 * result.size[3])
+      throw new Error(`a frame of ${result.size[0]} x ${result.size[1]} device pixels at scale 2`);
+    expectMatch(result, 'the chart at scale 2');
+  } finally {
+    await context.close();
+  }
+}]);
+
+// "Вращать" turns the view as the window's timer does, step by step;
+// "Сброс" gives back the frame it started from.
+cases.push(['view.web_scene.rotation', async () => {
+  const { page, context } = await openPage();
+  try {
+    await show(page, panels.chart.store);
+    const before = await page.evaluate(() => Array.from(window.glimboView.pixels().data));
+    const turns = await page.evaluate(async () => {
+      const view = window.glimboView;
+      view.rotate(true);
+      await new Promise((resolve) => {
+        const check = () => (view.turns >= 20 ? resolve() : setTimeout(check, 10));
+        check();
+      });
+      view.rotate(false);
+      await view.whenDrawn();
+      return view.turns;
+    });
+    const turned = runCli('histogram', ['--bins', '12', '--x', 'rayleigh', '--turns', String(turns)], 'turned.png');
+    expectMatch(await compare(page, turned), `the chart after ${turns} turns`);
+    const still = await compare(page, panels.chart.picture);
+    if (still.share <= kMostDifferingBlocks) throw new Error('the turned chart looks like the unturned one');
+    const after = await page.evaluate(async () => {
+      window.glimboView.reset();
+      await window.glimboView.whenDrawn();
+      return Array.from(window.glimboView.pixels().data);
+    });
+    const changed = after.findIndex((v, k) => v !== before[k]);
+    if (changed >= 0) throw new Error(`after the reset, byte ${changed} differs from the first frame`);
+  } finally {
+    await context.close();
+  }
+}]);
+
+// A cloud of several parts: the page's own tasks run between the parts, and
+// the whole frame is the one drawn at once.
+cases.push(['view.web_scene.parts', async () => {
+  const { page, context } = await openPage();
+  try {
+    const result = await page.evaluate(async () => {
+      const view = window.glimboView;
+      const points = 3 * (1 << 18) + 1001;
+      const samples = new Float32Array(3 * points);
+      let state = 12345;
+      for (let k = 0; k < samples.length; ++k) {
+        state = (state * 1103515245 + 12345) >>> 0;
+        samples[k] = state / 2 ** 32;
+      }
+      let ticks = 0;
+      const ticker = setInterval(() => { ticks += 1; }, 0);
+      await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
+      const drawingAfterSet = view.drawing;
+      const ticksBefore = ticks;
+      await view.whenDrawn();
+      clearInterval(ticker);
+      return { drawingAfterSet, ticksBetween: ticks - ticksBefore };
+    });
+    if (!result.drawingAfterSet) throw new Error('the large cloud was drawn at once');
+    if (result.ticksBetween < 1) throw new Error('no task of the page ran while the cloud was drawn');
+  } finally {
+    await context.close();
+  }
+}]);
+
+try {
+  await runCases(cases);
+} finally {
+  await browser.close();
+  await server.close();
+  rmSync(work, { recursive: true, force: true });
+}
