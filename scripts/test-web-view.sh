@@ -9,6 +9,6 @@ cd "$(dirname "$0")/.."
 native="${1:-build}"
 # Emscripten's JavaScript optimiser finds its modules (acorn) there.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null
+emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null 2>&1
 cmake --build build-scene-wasm -j"$(nproc)" >/dev/null
 node web/tests/scene_view.test.mjs --cli "$native/app/cli/glimbo-cli" --scene build-scene-wasm

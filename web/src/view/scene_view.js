@@ -13,6 +13,7 @@
 //   view.setScene(message)   // a message of scene_worker.js, as received
 //   view.rotate(on)          // "Вращать": one rotation step every 50 ms while on
 //   view.reset()             // "Сброс": back to the saved orientation
+//   view.turnOnce()          // one step of that rotation, as one tick of its timer
 //   await view.toPNG()       // Blob, image/png, of the frame on show
 //   view.toSVG()             // string: the frame on show as SVG vectors
 //   view.pixels()            // { width, height, data: Uint8Array RGBA, top row first }
@@ -487,6 +488,8 @@ export function createSceneView(canvas) {
     view.turns += 1;
     redraw();
   }
+
+  view.turnOnce = turn;
 
   view.rotate = function rotate(on) {
     if (timer !== null) clearInterval(timer);

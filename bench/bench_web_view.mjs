@@ -1,0 +1,47 @@
+// One rotation frame of a point cloud in the web page's view, in headless
+// Chromium (WebGL 2 on SwiftShader): a turn, the frame drawn in its parts
+// and shown, and its pixels read back (the wait for the GPU, as the desktop
+// benchmark's glFinish). Prints the median of the frames in milliseconds.
+//   node bench/bench_web_view.mjs [POINTS] [FRAMES]    (needs build-scene-wasm/)
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, startServer } from '../web/tests/harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const points = Number(process.argv[2] || 1000000);
+const frames = Number(process.argv[3] || 15);
+const server = await startServer({ '/view/': resolve(here, '../web/src/view'),
+                                   '/scene/': resolve(here, '../build-scene-wasm') });
+const browser = await launchBrowser();
+try {
+  const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+  await page.goto(`${server.url}/view/scene_test.html`);
+  await page.waitForFunction(() => window.glimboReady === true);
+  const times = await page.evaluate(async ({ points, frames }) => {
+    const view = window.glimboView;
+    const samples = new Float32Array(3 * points);
+    let state = 1;
+    for (let k = 0; k < samples.length; ++k) {
+      state = (state * 1103515245 + 12345) >>> 0;
+      samples[k] = state / 2 ** 32;
+    }
+    await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
+    await view.whenDrawn();
+    view.pixels();
+    const times = [];
+    for (let f = 0; f < frames; ++f) {
+      const start = performance.now();
+      view.turnOnce();
+      await view.whenDrawn();
+      view.pixels();
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, { points, frames });
+  times.sort((a, b) => a - b);
+  console.log(`web view: ${points} points, rotation frame median ${times[times.length >> 1].toFixed(1)} ms ` +
+              `(min ${times[0].toFixed(1)}, max ${times[times.length - 1].toFixed(1)}, ${frames} frames)`);
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# One rotation frame of a 10^6-point cloud: the window's frame in parts on
+# Mesa's llvmpipe (bench_view's BM_DrawScatterInParts), then the web page's
+# in headless Chromium on SwiftShader (bench/bench_web_view.mjs), in turn,
+# both on the processors given (default: one, processor 2).
+# Usage: bench/compare_web_view.sh [BUILD-DIR] [CPU-LIST]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+cpus="${2:-2}"
+echo "$(lscpu | sed -n 's/^Model name: *//p'); load:$(uptime | sed 's/.*load average//'); processors: $cpus"
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null 2>&1
+cmake --build build-scene-wasm >/dev/null
+taskset -c "$cpus" xvfb-run -a "$build/bench/bench_view" --benchmark_filter='BM_DrawScatterInParts/1000000$' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark'
+taskset -c "$cpus" node bench/bench_web_view.mjs 1000000 15
