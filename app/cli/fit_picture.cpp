@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "app/cli/fit_picture_words.h"
@@ -170,8 +169,8 @@ void MarkPlace(QCPAxisRect* rect, double at) {
 
 // Fn over the law's F, and beneath it Fn - F with the critical band and
 // the largest distance, from the values the verdict sorted.
-void DrawKolmogorov(QCustomPlot& plot, const AxisPicture& picture, const NumberWriter& number,
-                    QCPAxisRect* top, QCPAxisRect* bottom, QCPLegend* legend) {
+void DrawKolmogorov(const AxisPicture& picture, const NumberWriter& number, QCPAxisRect* top, QCPAxisRect* bottom,
+                    QCPLegend* legend) {
   const QString x = picture.axis->name;
   if (!picture.details.place || !picture.fit.ks) return;
   const stats::KolmogorovPlace& place = *picture.details.place;
@@ -257,7 +256,6 @@ void DrawKolmogorov(QCustomPlot& plot, const AxisPicture& picture, const NumberW
   for (QCPAxisRect* rect : {top, bottom}) MarkPlace(rect, place.at);
 
   for (QCPGraph* graph : {law, empirical, difference, upper, largest}) graph->addToLegend(legend);
-  (void)plot;
 }
 
 // The chi-square bins' counts against the ones the law expects, bin by bin.
@@ -320,7 +318,10 @@ QString RunLine(const stats::PanelFields& panel) {
 // The page: its title and the run's line, then for each axis the
 // Kolmogorov-Smirnov panels on the left and the chi-square one on the right,
 // each column with its verdict above and its legend below.
-void Lay(QCustomPlot& plot, const stats::PanelFields& panel, const std::vector<AxisPicture>& pictures,
+// Each axis's verdict is computed as its panels are laid: the curves keep
+// a thousand points or so, and the sorted values (800 MB for 10^8 pairs) go
+// before the next axis's are made.
+void Lay(QCustomPlot& plot, const stats::PanelFields& panel, const stats::SampleStore& store,
          const NumberWriter& number) {
   plot.plotLayout()->clear();
   plot.plotLayout()->setRowSpacing(2);
@@ -329,8 +330,10 @@ void Lay(QCustomPlot& plot, const stats::PanelFields& panel, const std::vector<A
   auto* leftGroup = new QCPMarginGroup(&plot);
   auto* rightGroup = new QCPMarginGroup(&plot);
   const QString level = number(stats::kFitLevel * 100);
-  for (std::size_t a = 0; a < pictures.size(); ++a) {
-    const AxisPicture& picture = pictures[a];
+  for (std::size_t a = 0; a < stats::kFitAxes.size(); ++a) {
+    const stats::FitInput input = stats::FitInputOf(panel, store, stats::kFitAxes[a]);
+    AxisPicture picture{&stats::kFitAxes[a], input.law, input.sigma, {}, {}};
+    picture.fit = stats::FitOf(input, picture.details);
     const QString axis = picture.axis->axis, x = picture.axis->name;
     auto* block = new QCPLayoutGrid;
     plot.plotLayout()->addElement(static_cast<int>(a) + 2, 0, block);
@@ -354,7 +357,7 @@ void Lay(QCustomPlot& plot, const stats::PanelFields& panel, const std::vector<A
     left->addElement(2, 0, bottom);
     QCPLegend* ksLegend = Legend(2);
     left->addElement(3, 0, ksLegend);
-    DrawKolmogorov(plot, picture, number, top, bottom, ksLegend);
+    DrawKolmogorov(picture, number, top, bottom, ksLegend);
     Settle(left, ksLegend);
 
     auto* right = new QCPLayoutGrid;
@@ -399,20 +402,13 @@ bool DrawFitPicture(const FitPictureJob& job, std::string& bytes, std::string& r
   EnsureApplication();
   const stats::PanelFields& panel = *job.panel;
   const NumberWriter number(panel.DecimalSeparator());
-  std::vector<AxisPicture> pictures;
-  for (const stats::FitAxis& axis : stats::kFitAxes) {
-    const stats::FitInput input = stats::FitInputOf(panel, *job.store, axis);
-    AxisPicture picture{&axis, input.law, input.sigma, {}, {}};
-    picture.fit = stats::FitOf(input, picture.details);
-    pictures.push_back(std::move(picture));
-  }
   QCustomPlot plot;
   plot.setAntialiasedElements(QCP::aeAll);
   // Each panel's curves go to the legend under its own column.
   plot.setAutoAddPlottableToLegend(false);
   plot.setFont(FontOf(12));
   plot.resize(kWidth, kHeight);
-  Lay(plot, panel, pictures, number);
+  Lay(plot, panel, *job.store, number);
 
   QByteArray encoded;
   switch (job.type) {
