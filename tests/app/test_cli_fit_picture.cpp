@@ -186,6 +186,18 @@ TEST_F(CliFitPicture, TheSvgTellsTheVerdictsInRussianWithRoundNumbers) {
       }
     }
     EXPECT_GT(ticks, 40);
+    // The bins are numbered by whole numbers: the ticks an axis draws just
+    // before its label.
+    int binAxes = 0;
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+      if (texts[k] != QString(kFitPictureWords.binAxis)) continue;
+      ++binAxes;
+      int binTicks = 0;
+      for (qsizetype t = k - 1; t >= 0 && numberAlone.match(texts[t]).hasMatch(); --t, ++binTicks)
+        EXPECT_FALSE(texts[t].contains(QRegularExpression("[.,]"))) << qPrintable(texts[t]);
+      EXPECT_GE(binTicks, 3);
+    }
+    EXPECT_EQ(binAxes, 2);
 
     // Each test's statistic, p-value and verdict, for both axes, as --fit
     // prints them rounded to 4 digits.
