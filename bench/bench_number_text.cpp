@@ -7,17 +7,26 @@
 #include <limits>
 
 #include "stats/number_text.h"
+#include "tests/support/extended_literal.h"
 
 namespace {
 
-const long double kValues[] = {
-    2.0L, 0.5L, 4345.0L, 1.0L / 3, 0.2323L, 1234567890123455.0L, 6.02e23L, 1e-300L,
-    std::numeric_limits<long double>::max(), std::numeric_limits<long double>::denorm_min(),
-    std::numeric_limits<long double>::min(),
+const glimbo::stats::Extended kValues[] = {
+    2.0,
+    0.5,
+    4345.0,
+    glimbo::stats::Extended(1) / 3,
+    glimbo::stats::ExtendedLiteral(0.2323L),
+    1234567890123455.0,
+    glimbo::stats::ExtendedLiteral(6.02e23L),
+    glimbo::stats::ExtendedLiteral(1e-300L),
+    std::numeric_limits<glimbo::stats::Extended>::max(),
+    std::numeric_limits<glimbo::stats::Extended>::denorm_min(),
+    std::numeric_limits<glimbo::stats::Extended>::min(),
 };
 
 void BM_RealToText(benchmark::State& state) {
-  const long double value = kValues[state.range(0)];
+  const glimbo::stats::Extended value = kValues[state.range(0)];
   for (auto _ : state) benchmark::DoNotOptimize(glimbo::stats::RealToText(value, ","));
   state.SetLabel(glimbo::stats::RealToText(value, "."));
 }

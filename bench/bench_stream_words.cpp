@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "stats/state_words.h"
+#include "tests/support/extended_literal.h"
 
 namespace {
 
-constexpr long double kMultiplier = 4345;
+constexpr glimbo::stats::Extended kMultiplier = 4345;
 constexpr std::size_t kChunkWords = 16384;  // as glimbo-cli's chunk
 
 void BM_GeneratorStep(benchmark::State& state) {
-  long double x = 0.2323L;
+  glimbo::stats::Extended x = glimbo::stats::ExtendedLiteral(0.2323L);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kChunkWords; ++i) x = glimbo::stats::NextRandom(x, kMultiplier);
     benchmark::DoNotOptimize(x);
@@ -28,7 +29,7 @@ void BM_GeneratorStep(benchmark::State& state) {
 void BM_StreamWords(benchmark::State& state) {
   const int null = ::open("/dev/null", O_WRONLY);
   std::vector<unsigned char> chunk(kChunkWords * 4);
-  long double x = 0.2323L;
+  glimbo::stats::Extended x = glimbo::stats::ExtendedLiteral(0.2323L);
   for (auto _ : state) {
     glimbo::stats::FillStateWords(x, kMultiplier, chunk.data(), kChunkWords);
     if (::write(null, chunk.data(), chunk.size()) < 0) state.SkipWithError("write");

@@ -52,8 +52,8 @@ bool Cheap(const cli::Options& options) {
   // is given, so that "4444444444." is as many points here as there.
   stats::PanelModel panel = cli::PanelFor(options);
   try {
-    const long double points = panel.ReadReal(stats::Field::Edit3);
-    if (std::fabs(points) > 10000) return false;
+    const stats::Extended points = panel.ReadReal(stats::Field::Edit3);
+    if (stats::Fabs(points) > 10000) return false;
     const int32_t bins = panel.ReadInteger(stats::Field::Edit11);
     if (options.mode == cli::Mode::Histogram && (bins > 300 || bins < -300)) return false;
   } catch (const stats::GlimboError&) {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   try {
-    const long double value = TextToReal(text, separator);
+    const Extended value = TextToReal(text, separator);
     const std::string shown = RealToText(value, separator);
     if (shown != "INF" && shown != "-INF" && shown != "NAN") {
       const std::string again = RealToText(TextToReal(shown, separator), separator);

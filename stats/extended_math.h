@@ -5,14 +5,35 @@
 // loses the low bits of x * log2 e for large arguments, as the reference does.
 // Both are inline: a call would pass the 80-bit operands through memory,
 // which costs the sample loops more than the instructions themselves.
+// The software build computes the same sequence with its own FYL2X and
+// F2XM1 (soft_extended_math.h), correctly rounded where the x87 unit's last
+// bit is its maker's.
 #pragma once
+
+#include "stats/extended.h"
+#include "stats/soft_extended_math.h"
 
 namespace glimbo::stats {
 
+#if GLIMBO_SOFT_EXTENDED
+
+inline constexpr Extended kExtendedLn2 = ExtendedFromBits(0x3FFE, 0xB17217F7D1CF79ACull);
+inline constexpr Extended kExtendedLog2e = ExtendedFromBits(0x3FFF, 0xB8AA3B295C17F0BCull);
+
+inline Extended ExtendedLn(Extended x) { return SoftLn(x); }
+
+inline Extended ExtendedExp(Extended x) {
+  const Extended y = x * kExtendedLog2e;
+  const Extended whole = SoftRoundToInteger(y);
+  return SoftScaleBy(SoftExp2Minus1(y - whole) + 1, whole);
+}
+
+#else
+
 // ln 2 and log2 e rounded to extended precision, the values FLDLN2 and
 // FLDL2E load when rounding to nearest (checked by test).
-inline constexpr long double kExtendedLn2 = 0xb.17217f7d1cf79acp-4L;
-inline constexpr long double kExtendedLog2e = 0xb.8aa3b295c17f0bcp-3L;
+inline constexpr Extended kExtendedLn2 = 0xb.17217f7d1cf79acp-4L;
+inline constexpr Extended kExtendedLog2e = 0xb.8aa3b295c17f0bcp-3L;
 
 // Each asm works on operands the compiler has placed on the x87 stack and
 // pushes nothing of its own, so it stays correct wherever it is inlined
@@ -33,5 +54,7 @@ inline long double ExtendedExp(long double x) {
   __asm__("fscale" : "=t"(result) : "0"(fractionPower + 1.0L), "u"(whole));
   return result;
 }
+
+#endif
 
 }  // namespace glimbo::stats

@@ -3,7 +3,7 @@
 namespace glimbo::stats {
 
 Generator::Generator(const PanelFields& panel) {
-  long double seed = panel.ReadReal(Field::Edit2);
+  Extended seed = panel.ReadReal(Field::Edit2);
   multiplier_ = panel.ReadReal(Field::Edit1);
   state_ = NextRandom(seed, multiplier_);
 }

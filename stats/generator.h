@@ -9,6 +9,7 @@
 
 #include "stats/distributions/distributions.h"
 #include "stats/panel_fields.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -16,9 +17,9 @@ namespace glimbo::stats {
 // the exact subtraction of its whole part (toward zero); the sign of the
 // product is kept, so a negative product gives a value in (-1, 0].
 // Inline, with the transform below: both run once per generated value.
-inline long double NextRandom(long double x, long double multiplier) {
-  long double p = x * multiplier;
-  return p - std::trunc(p);  // exact: |p| >= 2^63 is already whole
+inline Extended NextRandom(Extended x, Extended multiplier) {
+  Extended p = x * multiplier;
+  return p - Trunc(p);  // exact: |p| >= 2^63 is already whole
 }
 
 // The generator as a computation uses it: seeded from Edit2 with the
@@ -27,20 +28,20 @@ inline long double NextRandom(long double x, long double multiplier) {
 class Generator {
 public:
   explicit Generator(const PanelFields& panel);
-  long double Next() { return state_ = NextRandom(state_, multiplier_); }
+  Extended Next() { return state_ = NextRandom(state_, multiplier_); }
   // The next `count` states into `states`: the loop works on locals, which
   // the states written cannot alias, so they can stay on the FPU's stack.
-  void Fill(long double* states, uint32_t count) {
-    long double state = state_;
-    const long double multiplier = multiplier_;
+  void Fill(Extended* states, uint32_t count) {
+    Extended state = state_;
+    const Extended multiplier = multiplier_;
     for (uint32_t k = 0; k < count; ++k) states[k] = state = NextRandom(state, multiplier);
     state_ = state;
   }
-  long double State() const { return state_; }
+  Extended State() const { return state_; }
 
 private:
-  long double multiplier_ = 0;
-  long double state_ = 0;
+  Extended multiplier_ = 0;
+  Extended state_ = 0;
 };
 
 // The value of an axis whose list has `index` selected: the transform of
@@ -49,7 +50,7 @@ private:
 // through a pointer chosen at run time every value would pay a call with its
 // 80-bit operands in memory.
 template <std::size_t... Listed>
-inline float ListedAxisValue(long double state, int index, LawScale scale,
+inline float ListedAxisValue(Extended state, int index, LawScale scale,
                              std::index_sequence<Listed...>) {
   float value = 0;
   const bool listed = ((index == kDistributions[Listed].listIndex &&
@@ -58,7 +59,7 @@ inline float ListedAxisValue(long double state, int index, LawScale scale,
   return listed ? value : kUnlisted.value(state, scale);
 }
 
-inline float AxisValue(long double state, int index, int32_t sigma) {
+inline float AxisValue(Extended state, int index, int32_t sigma) {
   return ListedAxisValue(state, index, ScaleOf(sigma),
                          std::make_index_sequence<std::size(kDistributions)>());
 }

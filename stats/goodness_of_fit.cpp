@@ -64,9 +64,9 @@ std::optional<ChiSquareBins> CountChiSquareBins(AxisValues values, const Distrib
 
 ChiSquareVerdict ChiSquareOf(const ChiSquareBins& counted) {
   const double expected = counted.expected;
-  long double sum = 0;
+  Extended sum = 0;
   for (const uint64_t o : counted.observed) {
-    const long double difference = static_cast<long double>(o) - expected;
+    const Extended difference = static_cast<Extended>(o) - expected;
     sum += difference * difference;
   }
   ChiSquareVerdict verdict;

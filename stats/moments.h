@@ -5,18 +5,20 @@
 // are narrowed to 64 bits where they are kept.
 #pragma once
 
+#include "stats/extended.h"
+
 namespace glimbo::stats {
 
 inline double MeanOf(double sum, double n) {
-  return static_cast<double>(static_cast<long double>(sum) / n);
+  return static_cast<double>(static_cast<Extended>(sum) / n);
 }
 
 // (mean of squares - mean^2) * n / (n - 1). One value (n = 1) gives 0 * inf,
 // not a number; no values (n = 0) give not a number as well.
 inline double VarianceOf(double sumOfSquares, double mean, double n) {
-  const long double count = n;
+  const Extended count = n;
   const double meanOfSquares = static_cast<double>(sumOfSquares / count);
-  const long double spread = meanOfSquares - static_cast<long double>(mean) * mean;
+  const Extended spread = meanOfSquares - static_cast<Extended>(mean) * mean;
   return static_cast<double>(spread * (count / (count - 1)));
 }
 

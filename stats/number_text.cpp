@@ -29,9 +29,27 @@ std::size_t SkipSpaces(std::string_view s, std::size_t i) {
 }
 
 // strtold in the "C" locale, whatever LC_NUMERIC the program runs under.
-long double ParseCLocale(const std::string& canonical) {
+// Its long double is the extended real itself on x86; where it is IEEE's
+// binary128 instead, the 113-bit value is rounded to 64 bits
+// (FromBinary128), which is the extended real nearest the text unless the
+// 113-bit value lies exactly halfway between two of them.
+Extended ParseCLocale(const std::string& canonical) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return strtold_l(canonical.c_str(), nullptr, cLocale);
+  const long double value = strtold_l(canonical.c_str(), nullptr, cLocale);
+#if !GLIMBO_SOFT_EXTENDED
+  return value;
+#elif __LDBL_MANT_DIG__ == 64
+  uint64_t significand;
+  uint16_t signExponent;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return SoftExtended::FromBits(signExponent, significand);
+#else
+  static_assert(__LDBL_MANT_DIG__ == 113, "long double is the extended real or binary128");
+  unsigned __int128 bits;
+  std::memcpy(&bits, &value, 16);
+  return SoftExtended::FromBinary128(bits);
+#endif
 }
 
 [[noreturn]] void RejectReal(const std::string& text) {
@@ -51,7 +69,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-long double TextToReal(const std::string& text, const std::string& separator) {
+Extended TextToReal(const std::string& text, const std::string& separator) {
   std::string_view s(text);
   std::string canonical;
   std::size_t i = SkipSpaces(s, 0);
@@ -84,8 +102,8 @@ long double TextToReal(const std::string& text, const std::string& separator) {
   }
   if (SkipSpaces(s, i) != s.size()) RejectReal(text);
 
-  long double value = ParseCLocale(canonical);
-  if (std::isinf(value)) RejectReal(text);  // beyond the extended range
+  Extended value = ParseCLocale(canonical);
+  if (IsInf(value)) RejectReal(text);  // beyond the extended range
   return value;
 }
 
@@ -175,13 +193,13 @@ public:
   }
 
   // The number within a relative 2^-63, truncated to its 64 leading bits.
-  long double Approximate() const {
+  Extended Approximate() const {
     if (size_ == 0) return 0;
     const int top = size_ - 1;
     const int lead = __builtin_clzll(limbs_[top]);
     uint64_t bits = limbs_[top] << lead;
     if (lead != 0 && top > 0) bits |= limbs_[top - 1] >> (64 - lead);
-    return std::ldexp(static_cast<long double>(bits), 64 * top - lead);
+    return Ldexp(static_cast<Extended>(bits), 64 * top - lead);
   }
 
   // -1, 0 or 1 as this is below, equal to or above `other`.
@@ -319,14 +337,9 @@ struct Digits {
   int exponent;
 };
 
-Digits TruncatedDigits(long double magnitude) {
-  static_assert(std::numeric_limits<long double>::digits == 64, "80-bit extended reals");
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &magnitude, sizeof bytes);
-  uint64_t mantissa;
-  uint16_t top;
-  std::memcpy(&mantissa, bytes, 8);
-  std::memcpy(&top, bytes + 8, 2);
+Digits TruncatedDigits(Extended magnitude) {
+  const uint64_t mantissa = SignificandOf(magnitude);
+  const uint16_t top = SignExponentOf(magnitude);
   const int biased = top & 0x7FFF;
   if (mantissa == 0) return {std::string(16, '0'), 0};  // a zero with an exponent: no digit
   const int binary = (biased == 0 ? 1 : biased) - 16383 - 63;
@@ -345,15 +358,15 @@ Digits TruncatedDigits(long double magnitude) {
 
 }  // namespace
 
-std::string RealToText(long double value, const std::string& separator) { return RealToText(value, separator, 15); }
+std::string RealToText(Extended value, const std::string& separator) { return RealToText(value, separator, 15); }
 
-std::string RealToText(long double value, const std::string& separator, int significant) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+std::string RealToText(Extended value, const std::string& separator, int significant) {
+  if (IsNan(value)) return "NAN";
+  if (IsInf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
   const int kPrecision = std::clamp(significant, 1, 15);
-  Digits d = TruncatedDigits(std::fabs(value));
+  Digits d = TruncatedDigits(Fabs(value));
   std::string digits = d.digits.substr(0, kPrecision);
   int exponent = d.exponent;
   if (d.digits[kPrecision] >= '5') {  // away from zero

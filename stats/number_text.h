@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -12,7 +13,7 @@ namespace glimbo::stats {
 // fraction, optional exponent, trailing spaces; nothing else. The value is
 // the extended real nearest to the decimal number (ties to even).
 // Throws GlimboError("'<text>' is not a valid floating point value").
-long double TextToReal(const std::string& text, const std::string& separator);
+Extended TextToReal(const std::string& text, const std::string& separator);
 
 // Leading spaces, optional sign, then a decimal int32 or a 32-bit hexadecimal
 // pattern after "$", "x", "X", "0x" or "0X". Nothing may follow.
@@ -23,11 +24,11 @@ int32_t TextToInteger(const std::string& text);
 // value rounds away from zero when it is 5 or more; plain for magnitudes in
 // [1e-4, 1e15), exponent form ("1,5E20", "1E-5") otherwise; "0", "INF",
 // "-INF", "NAN".
-std::string RealToText(long double value, const std::string& separator);
+std::string RealToText(Extended value, const std::string& separator);
 
 // The same with `significant` digits (1 to 15) for a figure's
 // captions: plain for magnitudes in [1e-4, 10^significant), exponent form
 // otherwise, as 4 digits give "0,8431", "1,235E4" and "2,5E-7".
-std::string RealToText(long double value, const std::string& separator, int significant);
+std::string RealToText(Extended value, const std::string& separator, int significant);
 
 }  // namespace glimbo::stats

@@ -9,7 +9,7 @@ namespace {
 
 // The 64-bit significand and the sign and exponent: the ten bytes that hold
 // an x87 extended value (the rest of its storage is padding).
-bool Same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool Same(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // Steps between two check-ins with the progress: each step is a few
 // nanoseconds, so a stop is heard within a few milliseconds.
@@ -17,17 +17,17 @@ constexpr uint64_t kCheckInSteps = uint64_t{1} << 20;
 
 class Walker {
 public:
-  Walker(long double multiplier, uint64_t limit, Progress* progress)
+  Walker(Extended multiplier, uint64_t limit, Progress* progress)
       : multiplier_(multiplier),
         stage_(progress),
         bound_(limit > (UINT64_MAX - 2) / 3 ? UINT64_MAX : 3 * limit + 2) {}
-  long double Step(long double x) {
+  Extended Step(Extended x) {
     if (++steps_ % kCheckInSteps == 0) stage_.At(steps_, bound_);
     return NextRandom(x, multiplier_);
   }
 
 private:
-  long double multiplier_;
+  Extended multiplier_;
   ProgressStage stage_;
   uint64_t bound_;  // more steps than the search takes
   uint64_t steps_ = 0;
@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
+std::optional<Cycle> FindCycle(Extended seed, Extended multiplier, uint64_t limit,
                                Progress* progress) {
   if (limit == 0) return std::nullopt;  // x0 alone repeats nothing
   Walker walk(multiplier, limit, progress);
@@ -45,7 +45,7 @@ std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_
   // index >= limit meets it within `limit` states of the hare, so a search
   // past that has no repeat to find.
   uint64_t power = 1, length = 1, tortoiseIndex = 0;
-  long double tortoise = seed, hare = walk.Step(seed);
+  Extended tortoise = seed, hare = walk.Step(seed);
   while (!Same(tortoise, hare)) {
     if (tortoiseIndex >= limit && length >= limit) return std::nullopt;
     if (power == length) {

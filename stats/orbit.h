@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "stats/progress.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -19,7 +20,7 @@ struct Cycle {
 // (mu + lambda <= limit), nothing otherwise. The search takes fewer than
 // 3 * limit + 2 steps. `progress`, when given, hears the steps taken as a
 // share of that bound and can stop the search (Stopped is thrown).
-std::optional<Cycle> FindCycle(long double seed, long double multiplier, uint64_t limit,
+std::optional<Cycle> FindCycle(Extended seed, Extended multiplier, uint64_t limit,
                                Progress* progress = nullptr);
 
 }  // namespace glimbo::stats

@@ -32,13 +32,13 @@ const char* NameOf(Option option) {
   return option == Option::RadioButton1 ? "RadioButton1" : "RadioButton2";
 }
 
-long double PanelFields::ReadReal(Field field) const {
+Extended PanelFields::ReadReal(Field field) const {
   return TextToReal(Text(field), DecimalSeparator());
 }
 
 int32_t PanelFields::ReadInteger(Field field) const { return TextToInteger(Text(field)); }
 
-void PanelFields::WriteReal(Field field, long double value) {
+void PanelFields::WriteReal(Field field, Extended value) {
   SetText(field, RealToText(value, DecimalSeparator()));
 }
 

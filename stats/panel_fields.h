@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -50,9 +51,9 @@ public:
   // The locale's decimal separator used by every conversion.
   virtual std::string DecimalSeparator() const = 0;
 
-  long double ReadReal(Field field) const;
+  Extended ReadReal(Field field) const;
   int32_t ReadInteger(Field field) const;
-  void WriteReal(Field field, long double value);
+  void WriteReal(Field field, Extended value);
   void Clear(Field field) { SetText(field, std::string()); }
 };
 

@@ -33,7 +33,7 @@ public:
         pieces_((values + pieceValues_ - 1) / pieceValues_),
         blocks_((values + blockValues_ - 1) / blockValues_),
         // Zeroed: a stopped run may turn states that were never made.
-        states_(std::size_t{kSlots} * blockValues_, 0.0L) {}
+        states_(std::size_t{kSlots} * blockValues_, 0.0) {}
 
   uint64_t Blocks() const { return blocks_; }
 
@@ -119,7 +119,7 @@ private:
     const uint64_t block = piece / kPiecesPerBlock;
     const uint32_t slot = SlotOf(block);
     const uint64_t first = piece * pieceValues_;
-    const long double* states =
+    const Extended* states =
         &states_[std::size_t{slot} * blockValues_ + (piece % kPiecesPerBlock) * pieceValues_];
     steps_.transform(states, first, ValuesIn(first, pieceValues_));
     if (made_[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == PiecesIn(block)) made_[slot].notify_all();
@@ -156,7 +156,7 @@ private:
   const uint32_t blockValues_;
   const uint64_t pieces_;
   const uint64_t blocks_;
-  std::vector<long double> states_;
+  std::vector<Extended> states_;
   std::atomic<uint64_t> published_{0};  // pieces whose states are made
   std::atomic<uint64_t> next_{0};       // the next piece to hand out
   std::array<std::atomic<uint32_t>, kSlots> made_{};  // pieces made of each slot's block

@@ -14,6 +14,7 @@
 
 #include "stats/generator.h"
 #include "stats/progress.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -23,7 +24,7 @@ struct SampleSteps {
   // Values first ... first + count - 1 from their states (states[0] is
   // value first's); count is a multiple of `unit`. On any thread, in any
   // order, so it must touch nothing but those values' own cells.
-  std::function<void(const long double* states, uint64_t first, uint32_t count)> transform;
+  std::function<void(const Extended* states, uint64_t first, uint32_t count)> transform;
   // Values first ... first + count - 1 once made, on the calling thread,
   // in the order of the chain.
   std::function<void(uint64_t first, uint32_t count)> takeInOrder;

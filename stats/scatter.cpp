@@ -45,8 +45,8 @@ uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
 
 // One value of an axis, as generated, counted into the axis's moments.
 inline void AddValue(float value, AxisMoments& m) {
-  m.sum = static_cast<double>(static_cast<long double>(m.sum) + value);
-  const long double extended = value;
+  m.sum = static_cast<double>(static_cast<Extended>(m.sum) + value);
+  const Extended extended = value;
   m.sumOfSquares = static_cast<double>(extended * extended + m.sumOfSquares);
   if (value > m.maximum) m.maximum = value;
   if (!(value >= m.minimum)) m.minimum = value;
@@ -64,7 +64,7 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
   const int lawX = laws[0], lawY = laws[1], lawZ = laws[2];
   SampleSteps steps;
   steps.unit = kAxes;
-  steps.transform = [=](const long double* states, uint64_t first, uint32_t count) {
+  steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
     for (uint32_t k = 0; k < count; k += kAxes) {
       cells[k] = AxisValue(states[k], lawX, sigma);
@@ -93,8 +93,8 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
 void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, const ProgressStage& stage) {
   float* samples = store.Samples.data();
   const uint32_t drawCount = store.DrawCount;
-  std::array<long double, kAxes> scales;
-  for (int a = 0; a < kAxes; ++a) scales[a] = static_cast<long double>(axes[a].maximum) + axes[a].minimum;
+  std::array<Extended, kAxes> scales;
+  for (int a = 0; a < kAxes; ++a) scales[a] = static_cast<Extended>(axes[a].maximum) + axes[a].minimum;
   std::atomic<uint32_t> next{0};
   const std::thread::id caller = std::this_thread::get_id();
   const uint64_t chunks = (uint64_t{drawCount} + kAxes * kCheckInEvery - 1) / (kAxes * kCheckInEvery);
@@ -126,7 +126,7 @@ void ComputeScatter(PanelFields& panel, SampleStore& store, Progress* progress) 
   const double n = CountMinusOne(TruncToInt64(panel.ReadReal(Field::Edit3)));
   const int32_t sigma = panel.ReadInteger(Field::Edit10);
 
-  store.DrawCount = static_cast<uint32_t>(TruncToInt64(static_cast<long double>(n) * 3));
+  store.DrawCount = static_cast<uint32_t>(TruncToInt64(static_cast<Extended>(n) * 3));
   const int32_t length = AsSignedLength(store.DrawCount + 1);
   if (length >= 0) CheckRoomForWholePoints(store.DrawCount, length);
   store.Samples.Resize(length);

@@ -2,8 +2,8 @@
 
 namespace glimbo::stats {
 
-void FillStateWords(long double& state, long double multiplier, unsigned char* out, std::size_t words) {
-  long double x = state;
+void FillStateWords(Extended& state, Extended multiplier, unsigned char* out, std::size_t words) {
+  Extended x = state;
   for (std::size_t i = 0; i < words; ++i, out += 4) {
     x = NextRandom(x, multiplier);
     const uint32_t word = StateWord(x);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "stats/extended.h"
 #include "stats/generator.h"
 
 namespace glimbo::stats {
@@ -18,13 +19,17 @@ namespace glimbo::stats {
 // up gives the floor. The result is whole, so the store as an integer
 // (fistp) rounds nothing: neither this nor a floor needs the two switches of
 // the rounding mode that a C conversion costs on every word.
-inline uint32_t StateWord(long double x) {
-  constexpr long double kRounder = 0x1.8p63L;
-  const long double v = x * 0x1p32L;
-  const long double whole = (v + kRounder) - kRounder;
+inline uint32_t StateWord(Extended x) {
+  constexpr Extended kRounder = 0x1.8p63;
+  const Extended v = x * 0x1p32;
+  const Extended whole = (v + kRounder) - kRounder;
   const bool roundedUp = whole > v;  // half the time: no branch
+#if GLIMBO_SOFT_EXTENDED
+  const int64_t word = static_cast<int64_t>(whole);  // whole: the truncation is exact
+#else
   int64_t word;
   __asm__("fistpll %0" : "=m"(word) : "t"(whole) : "st");
+#endif
   return static_cast<uint32_t>(word - roundedUp);
 }
 
@@ -32,6 +37,6 @@ inline uint32_t StateWord(long double x) {
 // word at `out` (4 bytes each); `state` is left at the last one. A function
 // of its own, so that its loop keeps every value in the x87 registers
 // whatever the caller holds.
-void FillStateWords(long double& state, long double multiplier, unsigned char* out, std::size_t words);
+void FillStateWords(Extended& state, Extended multiplier, unsigned char* out, std::size_t words);
 
 }  // namespace glimbo::stats

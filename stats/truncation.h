@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
-inline int64_t TruncToInt64(long double value) {
-  constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
-  if (!(value > -kLimit - 1.0L && value < kLimit)) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(std::trunc(value));
+inline int64_t TruncToInt64(Extended value) {
+  constexpr Extended kLimit = 9223372036854775808.0;  // 2^63
+  if (!(value > -kLimit - 1.0 && value < kLimit)) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(Trunc(value));
 }
 
 // N - 1 in wrapping 64-bit integer arithmetic, then as a 64-bit real.

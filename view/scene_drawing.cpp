@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "stats/extended.h"
 #include "view/point_buffer.h"
 
 namespace glimbo::view {
 namespace {
 
-constexpr long double kFloor = -50.0L;
+constexpr stats::Extended kFloor = -50.0;
 
 const SizeRecorder* gSizeRecorder = nullptr;
 
@@ -25,7 +26,7 @@ void PointSize(float size) {
 }
 
 // A value of the [0, 1] scale as a coordinate of the scene cube.
-float Place(long double value) { return static_cast<float>(100.0L * value - 50.0L); }
+float Place(stats::Extended value) { return static_cast<float>(100.0 * value - 50.0); }
 
 void Segment(float x0, float y0, float z0, float x1, float y1, float z1) {
   glBegin(GL_LINES);
@@ -66,7 +67,7 @@ void DrawBar(bool filled, float x, float z, float h, float w) {
   glShadeModel(GL_FLAT);
   glPolygonMode(GL_FRONT_AND_BACK, filled ? GL_FILL : GL_LINE);
 
-  const long double half = static_cast<long double>(w) / 2;
+  const stats::Extended half = static_cast<stats::Extended>(w) / 2;
   const float x0 = static_cast<float>(x - half);
   const float x1 = static_cast<float>(x + half);
   const float z0 = static_cast<float>(z - half);
@@ -152,14 +153,14 @@ void DrawScatter(const glimbo::stats::SampleStore& store, PointBuffer* buffer) {
 
 namespace {
 
-using BinHeight = long double (*)(const glimbo::stats::SampleStore&, uint64_t i, uint64_t j);
+using BinHeight = stats::Extended (*)(const glimbo::stats::SampleStore&, uint64_t i, uint64_t j);
 
-long double EmpiricalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
-  return static_cast<long double>(store.HistX[i]) * store.HistZ[j];
+stats::Extended EmpiricalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
+  return static_cast<stats::Extended>(store.HistX[i]) * store.HistZ[j];
 }
 
-long double TheoreticalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
-  return static_cast<long double>(store.TheoryX[i]) * store.TheoryZ[j];
+stats::Extended TheoreticalProduct(const glimbo::stats::SampleStore& store, uint64_t i, uint64_t j) {
+  return static_cast<stats::Extended>(store.TheoryX[i]) * store.TheoryZ[j];
 }
 
 // Where the bars of the chart stand: centres a apart from -50, the filled
@@ -167,17 +168,17 @@ long double TheoreticalProduct(const glimbo::stats::SampleStore& store, uint64_t
 // the corners become NaN.
 struct BarGrid {
   explicit BarGrid(const glimbo::stats::SampleStore& store)
-      : a(static_cast<float>(100.0L / static_cast<long double>(store.DrawCount))),
+      : a(static_cast<float>(100.0 / static_cast<stats::Extended>(store.DrawCount))),
         bins(glimbo::stats::HistogramBinCount(store)) {}
-  float Centre(uint64_t k) const { return static_cast<float>(a * static_cast<long double>(k) - 50.0L); }
-  float Width(long double narrower) const { return static_cast<float>(a - narrower); }
+  float Centre(uint64_t k) const { return static_cast<float>(a * static_cast<stats::Extended>(k) - 50.0); }
+  float Width(stats::Extended narrower) const { return static_cast<float>(a - narrower); }
 
   float a;
   uint64_t bins;
 };
 
-constexpr long double kFilledNarrower = 2.0L;
-constexpr long double kWireNarrower = 1.0L;
+constexpr stats::Extended kFilledNarrower = 2.0;
+constexpr stats::Extended kWireNarrower = 1.0;
 
 void SetFilledColour() { glColor3f(0.7f, 0.8f, 0.6f); }
 void SetWireColour() { glColor3f(0.7f, 0.4f, 0.3f); }

@@ -18,8 +18,8 @@ namespace glimbo::cli {
 namespace {
 
 struct Start {
-  long double seed;
-  long double multiplier;
+  stats::Extended seed;
+  stats::Extended multiplier;
 };
 
 // The seed and the multiplier as a computation reads them: seed first, with
@@ -38,7 +38,7 @@ bool ReadStart(const Options& options, std::ostream& err, Start& start) {
 
 }  // namespace
 
-PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
+PeriodTexts FindPeriodTexts(stats::Extended seed, stats::Extended multiplier, uint64_t limit,
                             stats::Progress* progress) {
   const auto cycle = stats::FindCycle(seed, multiplier, limit, progress);
   if (!cycle) return {std::string(), "none within " + std::to_string(limit) + " steps"};
@@ -63,7 +63,7 @@ int RunStream(const Options& options, std::ostream& out, std::ostream& err) {
   if (!ReadStart(options, err, start)) return 1;
   // Only x1 can fail to be finite (seed * multiplier overflowing); every
   // later state is a fraction.
-  if (!std::isfinite(start.seed * start.multiplier)) {
+  if (!stats::IsFinite(start.seed * start.multiplier)) {
     err << "glimbo-cli: the seed times the multiplier overflows: the generator gives no numbers\n";
     return 1;
   }
@@ -72,7 +72,7 @@ int RunStream(const Options& options, std::ostream& out, std::ostream& err) {
   std::signal(SIGPIPE, SIG_IGN);
   constexpr std::size_t kWords = 16384;
   unsigned char chunk[kWords * 4];
-  long double state = start.seed;
+  stats::Extended state = start.seed;
   const bool endless = !options.count;
   uint64_t left = options.count.value_or(0);
   while ((endless || left > 0) && out) {

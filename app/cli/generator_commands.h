@@ -8,6 +8,7 @@
 
 #include "app/cli/cli_options.h"
 #include "stats/progress.h"
+#include "stats/extended.h"
 
 namespace glimbo::cli {
 
@@ -18,7 +19,7 @@ struct PeriodTexts {
   std::string preperiod;
   std::string cycle;
 };
-PeriodTexts FindPeriodTexts(long double seed, long double multiplier, uint64_t limit,
+PeriodTexts FindPeriodTexts(stats::Extended seed, stats::Extended multiplier, uint64_t limit,
                             stats::Progress* progress = nullptr);
 
 // Each returns the exit status.

@@ -30,8 +30,8 @@ std::string SweepRow(const Options& options, const GridPoint& point, stats::Prog
   own.listIndex[0] = own.listIndex[2] = stats::DistributionNamed("uniform")->listIndex;
   stats::PanelModel panel = PanelFor(own);
   // Seed first, as `period` reads them.
-  const long double seed = panel.ReadReal(stats::Field::Edit2);
-  const long double multiplier = panel.ReadReal(stats::Field::Edit1);
+  const stats::Extended seed = panel.ReadReal(stats::Field::Edit2);
+  const stats::Extended multiplier = panel.ReadReal(stats::Field::Edit1);
   const PeriodTexts period = FindPeriodTexts(seed, multiplier, options.limit, progress);
 
   stats::SampleStore store;

@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
+#include "stats/quad.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -27,15 +28,6 @@ constexpr int32_t WrappedSquare(int32_t sigma) {
 
 // The scale of a sigma.
 constexpr LawScale ScaleOf(int32_t sigma) { return {sigma, WrappedSquare(sigma)}; }
-
-// 113-bit reals (IEEE binary128): GCC's __float128 on x86, long double
-// where that is the format (arm64 Linux, WebAssembly).
-#if defined(__x86_64__) || defined(__i386__)
-using Quad = __float128;
-#else
-using Quad = long double;
-static_assert(std::numeric_limits<long double>::digits == 113, "long double is not binary128 here");
-#endif
 
 // The real arithmetic a law's reference density is written in: 113-bit
 // reals and their functions, which the tests take from libquadmath or the C
@@ -58,13 +50,17 @@ enum class FastTheory { None, RayleighDensity };
 // zeros included.
 struct DensityTurns {
   int count = 0;
-  long double at[4] = {};
+  Extended at[4] = {};
 };
 
 // What a theory term may be off by beside its relative error: the last bits
 // of results below the extended normals (about 2^-16382), with room for a
 // factor up to 2^300 applied after them.
-inline constexpr long double kTermFloor = 0x1p-16000L;
+#if GLIMBO_SOFT_EXTENDED
+inline constexpr Extended kTermFloor = ExtendedFromBits(16383 - 16000, uint64_t{1} << 63);
+#else
+inline constexpr Extended kTermFloor = 0x1p-16000L;
+#endif
 
 struct Distribution {
   int listIndex;         // its item's index in the axis lists
@@ -78,12 +74,12 @@ struct Distribution {
   const char* proseRu;
 
   // The axis value from a generator state, narrowed once to 32 bits.
-  float (*value)(long double state, LawScale scale);
+  float (*value)(Extended state, LawScale scale);
 
   // The theory cell of a histogram bin: the sum of theoryTerm(x, scale)
   // over the bin's points, narrowed to 32 bits after every term; or, where
   // there is no term, theoryLevel, which every point sets.
-  long double (*theoryTerm)(long double x, LawScale scale);
+  Extended (*theoryTerm)(Extended x, LawScale scale);
   float theoryLevel;
   FastTheory fastTheory;
   // For a distribution with terms: its density f itself in 113-bit
@@ -100,7 +96,7 @@ struct Distribution {
 
   // The empirical histogram, once divided by its largest + smallest cell, is
   // divided by this as well (1: left as it is).
-  long double empiricalDivisor;
+  Extended empiricalDivisor;
 
   // F(x) = P(value < x) for the values the transform gives from uniform
   // states: what the goodness-of-fit tests hold the samples to.

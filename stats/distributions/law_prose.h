@@ -34,7 +34,7 @@ inline std::string LawList(const char* Distribution::*word, const std::string& c
 inline std::string LawsWithAScale(const std::string& conjunction) {
   std::vector<std::string> names;
   for (const Distribution& law : kDistributions)
-    if (law.value(0.5L, ScaleOf(2)) != law.value(0.5L, ScaleOf(3))) names.emplace_back(law.name);
+    if (law.value(Extended(0.5), ScaleOf(2)) != law.value(Extended(0.5), ScaleOf(3))) names.emplace_back(law.name);
   return JoinedProse(names, conjunction);
 }
 

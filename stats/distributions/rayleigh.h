@@ -19,28 +19,29 @@
 
 #include "stats/distributions/distribution.h"
 #include "stats/extended_math.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
 inline constexpr int kRayleighIndex = 1;
 
 // Always inlined into the sample loops (see AxisValue).
-[[gnu::always_inline]] inline float RayleighValue(long double state, LawScale scale) {
-  long double value = ExtendedLn(state);
-  value = value * -2.0L;
-  value = std::sqrt(value);
-  value = value * static_cast<long double>(scale.sigma);
+[[gnu::always_inline]] inline float RayleighValue(Extended state, LawScale scale) {
+  Extended value = ExtendedLn(state);
+  value = value * -2.0;
+  value = Sqrt(value);
+  value = value * static_cast<Extended>(scale.sigma);
   return static_cast<float>(value);
 }
 
 // The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2); the fast
 // sums call it with s2 converted once.
-inline long double RayleighTerm(long double x, long double sigmaSquared) {
+inline Extended RayleighTerm(Extended x, Extended sigmaSquared) {
   return ExtendedExp(-(x * x) / sigmaSquared / 2) * (x / sigmaSquared);
 }
 
-inline long double RayleighScaleTerm(long double x, LawScale scale) {
-  return RayleighTerm(x, static_cast<long double>(scale.sigmaSquared));
+inline Extended RayleighScaleTerm(Extended x, LawScale scale) {
+  return RayleighTerm(x, static_cast<Extended>(scale.sigmaSquared));
 }
 
 // The same density in the tests' 113-bit arithmetic.
@@ -55,10 +56,10 @@ inline Quad RayleighDensity(Quad x, LawScale scale, const QuadMath& math) {
 // included (the exponential is never negative). For s2 = 0 no term is a
 // number.
 inline DensityTurns RayleighTurns(LawScale scale) {
-  const long double sigmaSquared = scale.sigmaSquared;
-  if (!(sigmaSquared > 0)) return {1, {0.0L}};
-  const long double peak = std::sqrt(sigmaSquared);
-  return {3, {-peak, 0.0L, peak}};
+  const Extended sigmaSquared = scale.sigmaSquared;
+  if (!(sigmaSquared > 0)) return {1, {0.0}};
+  const Extended peak = Sqrt(sigmaSquared);
+  return {3, {-peak, 0.0, peak}};
 }
 
 // The term's error: the argument (-x^2 / s2) / 2 takes three extended
@@ -93,7 +94,7 @@ inline constexpr Distribution kRayleigh = {
     .density = RayleighDensity,
     .densityTurns = RayleighTurns,
     .termError = kRayleighTermError,
-    .empiricalDivisor = 1.0L,
+    .empiricalDivisor = 1.0,
     .probabilityBelow = RayleighBelow,
     .quantile = RayleighQuantile,
 };

@@ -10,13 +10,14 @@
 #include <algorithm>
 
 #include "stats/distributions/distribution.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
 inline constexpr int kUniformIndex = 0;
 
 // Always inlined into the sample loops (see AxisValue).
-[[gnu::always_inline]] inline float UniformValue(long double state, LawScale) { return static_cast<float>(state); }
+[[gnu::always_inline]] inline float UniformValue(Extended state, LawScale) { return static_cast<float>(state); }
 
 inline double UniformBelow(double x, LawScale) { return std::clamp(x, 0.0, 1.0); }
 
@@ -35,7 +36,7 @@ inline constexpr Distribution kUniform = {
     .density = nullptr,
     .densityTurns = nullptr,
     .termError = 0,
-    .empiricalDivisor = 2.0L,
+    .empiricalDivisor = 2.0,
     .probabilityBelow = UniformBelow,
     .quantile = UniformQuantile,
 };

@@ -34,10 +34,10 @@ struct AxisSample {
   // The value's share of the sum, the extremes and the sum of squares, in
   // the order of the chain.
   void Add(float value) {
-    sum = static_cast<double>(static_cast<long double>(sum) + value);
+    sum = static_cast<double>(static_cast<Extended>(sum) + value);
     UpdateMaximum(value, maximum);
     UpdateMinimum(value, minimum);
-    const long double v = value;
+    const Extended v = value;
     sumOfSquares = static_cast<double>(sumOfSquares + v * v);
   }
   void Select(int index) {
@@ -55,7 +55,7 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
   const int lawX = x.list, lawZ = z.list;
   SampleSteps steps;
   steps.unit = 2;
-  steps.transform = [=](const long double* states, uint64_t first, uint32_t count) {
+  steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
     for (uint32_t k = 0; k < count; k += 2) {
       cells[k] = AxisValue(states[k], lawX, sigma);
@@ -81,7 +81,7 @@ void ComputeMoments(double n, AxisSample& x, AxisSample& z) {
 
 // (max - min) / K, K as a signed integer.
 double BinWidth(const AxisSample& a, int32_t lastBin) {
-  return static_cast<double>((static_cast<long double>(a.maximum) - a.minimum) / lastBin);
+  return static_cast<double>((static_cast<Extended>(a.maximum) - a.minimum) / lastBin);
 }
 
 HistogramAxis AxisOf(const SampleStore& store, const AxisSample& a, uint32_t first,
@@ -104,7 +104,7 @@ HistogramAxis AxisOf(const SampleStore& store, const AxisSample& a, uint32_t fir
 struct CellRange {
   float maximum = kLowest;
   float minimum = kHighest;
-  long double Normaliser() const { return static_cast<long double>(maximum) + minimum; }
+  Extended Normaliser() const { return static_cast<Extended>(maximum) + minimum; }
 };
 
 CellRange RangeOf(const FloatArray& cells) {
@@ -119,14 +119,14 @@ CellRange RangeOf(const FloatArray& cells) {
 // Divides both histograms by their largest + smallest cell, the empirical
 // one by its distribution's divisor as well, and sums the squared differences.
 double Normalise(FloatArray& hist, FloatArray& theory, const Distribution& law) {
-  const long double histScale = RangeOf(hist).Normaliser();
-  const long double theoryScale = RangeOf(theory).Normaliser();
+  const Extended histScale = RangeOf(hist).Normaliser();
+  const Extended theoryScale = RangeOf(theory).Normaliser();
   double squares = 0;
   for (std::size_t i = 0; i < hist.size(); ++i) {
     hist[i] = static_cast<float>(hist[i] / histScale);
     if (law.empiricalDivisor != 1) hist[i] = static_cast<float>(hist[i] / law.empiricalDivisor);
     theory[i] = static_cast<float>(theory[i] / theoryScale);
-    long double difference = static_cast<long double>(hist[i]) - theory[i];
+    Extended difference = static_cast<Extended>(hist[i]) - theory[i];
     squares = static_cast<double>(squares + difference * difference);
   }
   return squares;

@@ -8,6 +8,7 @@
 
 #include "stats/distributions/distribution.h"
 #include "stats/distributions/uniform.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -29,8 +30,8 @@ struct HistogramAxis {
 };
 
 // Lower edge of bin i and upper edge of bin i - 1.
-inline long double BinEdge(uint32_t i, double width) {
-  return static_cast<long double>(i) * width;
+inline Extended BinEdge(uint32_t i, double width) {
+  return static_cast<Extended>(i) * width;
 }
 
 // The count's two comparisons: i*w > v fails and (i+1)*w > v holds. A value
@@ -39,26 +40,28 @@ inline bool InBin(uint32_t i, double width, float value) {
   return !(BinEdge(i, width) > value) && BinEdge(i + 1, width) > value;
 }
 
-// The cell plus one, narrowed: a 32-bit count stops at 16777216.
-inline float CountOne(float cell) { return static_cast<float>(cell + 1.0L); }
+// The cell plus one, narrowed: a 32-bit count stops at 16777216. The sum
+// is rounded in double, then to float: as 53 >= 2 * 24 + 2, that is the
+// float nearest the exact sum, as the extended sum narrowed is too.
+inline float CountOne(float cell) { return static_cast<float>(static_cast<double>(cell) + 1.0); }
 
 // The count divided by the number of pairs, DrawCount * 0.5.
 inline float PerPair(float count, uint32_t drawCount) {
-  return static_cast<float>(count / (static_cast<long double>(drawCount) * 0.5L));
+  return static_cast<float>(count / (static_cast<Extended>(drawCount) * 0.5));
 }
 
 // Where bin i's theory points start: (i - 1) * w + minimum, with i - 1 in
 // unsigned 32-bit arithmetic, so bin 0 starts near 2^32 * w.
-inline long double TheoryStart(uint32_t i, double width, float minimum) {
-  return static_cast<long double>(i - 1u) * width + minimum;
+inline Extended TheoryStart(uint32_t i, double width, float minimum) {
+  return static_cast<Extended>(i - 1u) * width + minimum;
 }
 
 // How far the point of pair index j lies from the start: ((j*w)*0.5)/DrawCount.
-inline long double TheoryOffset(uint32_t j, double width, uint32_t drawCount) {
-  return static_cast<long double>(j) * width * 0.5L / static_cast<long double>(drawCount);
+inline Extended TheoryOffset(uint32_t j, double width, uint32_t drawCount) {
+  return static_cast<Extended>(j) * width * 0.5 / static_cast<Extended>(drawCount);
 }
 
 // The theory cell after one more term: the sum narrowed to 32 bits.
-inline float AddTerm(float cell, long double term) { return static_cast<float>(cell + term); }
+inline float AddTerm(float cell, Extended term) { return static_cast<float>(cell + term); }
 
 }  // namespace glimbo::stats

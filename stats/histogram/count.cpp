@@ -50,8 +50,8 @@ bool ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count c
 
 bool CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
   const uint32_t lastBin = axis.bins - 1;
-  const long double low = BinEdge(0, axis.width);
-  const long double high = BinEdge(axis.bins, axis.width);
+  const Extended low = BinEdge(0, axis.width);
+  const Extended high = BinEdge(axis.bins, axis.width);
   return ForEachValue(axis, stage, [&](uint32_t j) {
     const float v = axis.samples[j];
     if (low > v || !(high > v)) return;

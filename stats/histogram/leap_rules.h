@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "stats/histogram/axis.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -42,7 +43,7 @@ inline constexpr double kLeapEdgeMargin = 0x1p-30;
 inline constexpr double kTurnMargin = 0x1p-30;
 
 // The extended point of pair k of a bin whose points start at `start`.
-inline long double LeapPoint(const HistogramAxis& axis, long double start, uint64_t k) {
+inline Extended LeapPoint(const HistogramAxis& axis, Extended start, uint64_t k) {
   return start + TheoryOffset(static_cast<uint32_t>(axis.first + 2 * k), axis.width, axis.drawCount);
 }
 

@@ -24,6 +24,7 @@
 #include "stats/histogram/leap_rules.h"
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/progress.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
@@ -46,14 +47,14 @@ public:
   explicit RayleighLeaps(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage())
       : axis_(axis), scale_(axis.sigmaSquared), sigmaSquared_(axis.sigmaSquared), stage_(stage) {}
 
-  long double Point(long double start, uint64_t k) const { return LeapPoint(axis_, start, k); }
+  Extended Point(Extended start, uint64_t k) const { return LeapPoint(axis_, start, k); }
 
   // The approximated term at pair k (within kTermBound of the exact one), or
   // NaN or a signed zero when it cannot serve as a leap's end.
   GLIMBO_VECTOR_INLINE double Approximate(double x) const { return ApproximateTerms(Broadcast(x), scale_)[0]; }
 
   // One term the single way.
-  GLIMBO_VECTOR_INLINE float Step(float cell, long double x) const {
+  GLIMBO_VECTOR_INLINE float Step(float cell, Extended x) const {
     const double term = Approximate(static_cast<double>(x));
     Float4 next;
     const Float4 cells = {cell, cell, cell, cell};
@@ -67,7 +68,8 @@ public:
   bool OnePiece(double a, double b) const {
     if (!(a != 0 && b != 0 && std::signbit(a) == std::signbit(b))) return false;
     if (sigmaSquared_ < 0) return true;
-    const double below = sigmaSquared_ * (1 - kTurnMargin), above = sigmaSquared_ * (1 + kTurnMargin);
+    const double below = static_cast<double>(sigmaSquared_ * (1 - kTurnMargin));
+    const double above = static_cast<double>(sigmaSquared_ * (1 + kTurnMargin));
     return (a * a < below && b * b < below) || (a * a > above && b * b > above);
   }
 
@@ -105,7 +107,7 @@ public:
   // The cell of a bin that starts at `start` after adding pairs `next` to
   // the last to `cell`. Leaps grow while they succeed and shrink when they
   // fail; a term that cannot begin one goes the single way.
-  GLIMBO_VECTOR_INLINE float Finish(long double start, float cell, uint64_t next) const {
+  GLIMBO_VECTOR_INLINE float Finish(Extended start, float cell, uint64_t next) const {
     const uint64_t pairs = Pairs();
     uint64_t length = 1;
     uint32_t untilCheck = kStopCheckEvery;
@@ -154,7 +156,7 @@ private:
 
   const HistogramAxis& axis_;
   DoubleScale scale_;
-  long double sigmaSquared_;
+  Extended sigmaSquared_;
   ProgressStage stage_;
 };
 

@@ -26,7 +26,7 @@ float ReferenceTheoryCell(const HistogramAxis& axis, uint32_t bin) {
   float cell = 0;
   for (uint32_t j = axis.first; j < axis.drawCount; j += 2) {
     if (law.theoryTerm != nullptr) {
-      long double x = TheoryStart(bin, axis.width, axis.minimum) +
+      Extended x = TheoryStart(bin, axis.width, axis.minimum) +
                       TheoryOffset(j, axis.width, axis.drawCount);
       cell = AddTerm(cell, law.theoryTerm(x, scale));
     } else {

@@ -21,44 +21,45 @@
 #include "stats/histogram/axis.h"
 #include "stats/histogram/leap_rules.h"
 #include "stats/progress.h"
+#include "stats/extended.h"
 
 namespace glimbo::stats {
 
 // The cell after `length` terms whose ends are the exact terms ta and tb,
 // all with the ends' sign bit and inside the window the law's error allows
 // around them (see above); NaN where that does not prove the outcome.
-inline float TermLeap(float cell, long double ta, long double tb, uint64_t length, double termError) {
-  if (!(std::isfinite(ta) && std::isfinite(tb)) || std::signbit(ta) != std::signbit(tb)) return NAN;
+inline float TermLeap(float cell, Extended ta, Extended tb, uint64_t length, double termError) {
+  if (!(IsFinite(ta) && IsFinite(tb)) || SignBit(ta) != SignBit(tb)) return NAN;
   if (!(termError >= 0 && termError <= 0x1p-20)) return NAN;
-  const bool negative = std::signbit(ta);
-  const long double sign = negative ? -1.0L : 1.0L;
-  const long double mirrored = sign * static_cast<long double>(cell);
+  const bool negative = SignBit(ta);
+  const Extended sign = negative ? -1.0 : 1.0;
+  const Extended mirrored = sign * static_cast<Extended>(cell);
   const bool zeroCell = cell == 0;
   if (!(mirrored >= 0) && !zeroCell) return NAN;  // a cell of the other sign, or NaN
-  const long double c = zeroCell ? 0.0L : mirrored;
-  const long double e = termError;
-  const long double lowTerm = std::fmin(std::fabs(ta), std::fabs(tb));
-  const long double highTerm = std::fmax(std::fabs(ta), std::fabs(tb));
+  const Extended c = zeroCell ? 0.0 : mirrored;
+  const Extended e = termError;
+  const Extended lowTerm = Fmin(Fabs(ta), Fabs(tb));
+  const Extended highTerm = Fmax(Fabs(ta), Fabs(tb));
   int binade;
-  std::frexp(c, &binade);  // c in [2^(binade-1), 2^binade)
+  Frexp(c, &binade);  // c in [2^(binade-1), 2^binade)
   const bool small = c < FLT_MIN;
-  const long double u = small ? 0x1p-149L : std::ldexp(1.0L, binade - 24);
-  const long double top = small ? 0x1p-125L : std::ldexp(1.0L, binade);
-  const long double low = (lowTerm * (1 - 2 * e - 0x1p-60L) - 2 * kTermFloor) / u;
-  const long double high = (highTerm * (1 + 3 * e + 0x1p-60L) + 3 * kTermFloor) / u;
-  if (!(high < 0x1p52L)) return NAN;
-  const long double m = std::nearbyint(low);
-  if (!(low > m - 0.5L + kLeapEdgeMargin && high < m + 0.5L - kLeapEdgeMargin)) return NAN;
+  const Extended u = small ? Extended(0x1p-149) : Ldexp(1, binade - 24);
+  const Extended top = small ? Extended(0x1p-125) : Ldexp(1, binade);
+  const Extended low = (lowTerm * (1 - 2 * e - 0x1p-60) - 2 * kTermFloor) / u;
+  const Extended high = (highTerm * (1 + 3 * e + 0x1p-60) + 3 * kTermFloor) / u;
+  if (!(high < 0x1p52)) return NAN;
+  const Extended m = NearbyInt(low);
+  if (!(low > m - 0.5 + kLeapEdgeMargin && high < m + 0.5 - kLeapEdgeMargin)) return NAN;
   if (m == 0) {
     if (!zeroCell || std::signbit(cell) == negative) return cell;
     return negative ? NAN : 0.0f;  // -0 and + terms: +0
   }
   // c + (L m + 1/2) u <= T, with (T - c) / u a whole number below 2^25.
-  const long double room = (top - c) / u;
-  if (!(static_cast<long double>(length) < room && m < room &&
-        static_cast<long double>(length) * m + 0.5L <= room))
+  const Extended room = (top - c) / u;
+  if (!(static_cast<Extended>(length) < room && m < room &&
+        static_cast<Extended>(length) * m + 0.5 <= room))
     return NAN;
-  return static_cast<float>(sign * (c + static_cast<long double>(length) * m * u));
+  return static_cast<float>(sign * (c + static_cast<Extended>(length) * m * u));
 }
 
 class TermLeaps {
@@ -79,23 +80,23 @@ public:
     return axis_.first < axis_.drawCount ? (uint64_t{axis_.drawCount} - axis_.first + 1) / 2 : 0;
   }
 
-  long double Point(long double start, uint64_t k) const { return LeapPoint(axis_, start, k); }
+  Extended Point(Extended start, uint64_t k) const { return LeapPoint(axis_, start, k); }
 
-  long double Term(long double x) const { return term_(x, scale_); }
+  Extended Term(Extended x) const { return term_(x, scale_); }
 
   // The open piece of the law's turns that holds x clear of its ends, or -1.
-  int PieceOf(long double x) const {
-    if (!shaped_ || !std::isfinite(x)) return -1;
+  int PieceOf(Extended x) const {
+    if (!shaped_ || !IsFinite(x)) return -1;
     int piece = 0;
     for (int i = 0; i < turns_.count; ++i) {
-      const long double p = turns_.at[i];
-      if (!(std::fabs(x - p) > std::fabs(p) * kTurnMargin) || x == p) return -1;
+      const Extended p = turns_.at[i];
+      if (!(Fabs(x - p) > Fabs(p) * kTurnMargin) || x == p) return -1;
       if (x > p) piece = i + 1;
     }
     return piece;
   }
 
-  float Leap(float cell, long double ta, long double tb, uint64_t length) const {
+  float Leap(float cell, Extended ta, Extended tb, uint64_t length) const {
     return TermLeap(cell, ta, tb, length, termError_);
   }
 
@@ -103,13 +104,13 @@ public:
   // they fail; a term that cannot begin one is added on its own. The last
   // term computed is kept, so a leap of two that fails costs no term twice.
   float Cell(uint32_t bin) const {
-    const long double start = TheoryStart(bin, axis_.width, axis_.minimum);
+    const Extended start = TheoryStart(bin, axis_.width, axis_.minimum);
     const uint64_t pairs = Pairs();
     float cell = 0;
     uint64_t length = 2;
     uint64_t keptIndex = UINT64_MAX;
-    long double kept = 0;
-    auto termAt = [&](uint64_t k, long double x) {
+    Extended kept = 0;
+    auto termAt = [&](uint64_t k, Extended x) {
       if (k != keptIndex) {
         kept = Term(x);
         keptIndex = k;
@@ -122,13 +123,13 @@ public:
         if (stage_.Stopping()) break;
         untilCheck = kStopCheckEvery;
       }
-      const long double xa = Point(start, k);
-      const long double ta = termAt(k, xa);
+      const Extended xa = Point(start, k);
+      const Extended ta = termAt(k, xa);
       const int piece = PieceOf(xa);
       float after = NAN;
-      if (piece >= 0 && std::isfinite(ta)) {
+      if (piece >= 0 && IsFinite(ta)) {
         for (length = std::min(length, pairs - k); length > 1; length /= 2) {
-          const long double xb = Point(start, k + length - 1);
+          const Extended xb = Point(start, k + length - 1);
           if (PieceOf(xb) != piece) continue;
           after = Leap(cell, ta, termAt(k + length - 1, xb), length);
           if (after == after) break;
@@ -153,7 +154,7 @@ private:
   static constexpr uint32_t kStopCheckEvery = 4096;
 
   const HistogramAxis& axis_;
-  long double (*term_)(long double, LawScale);
+  Extended (*term_)(Extended, LawScale);
   LawScale scale_;
   double termError_;
   DensityTurns turns_;

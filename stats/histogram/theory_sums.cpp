@@ -50,7 +50,7 @@ uint64_t PairsOf(const HistogramAxis& axis) {
 // A lane whose points all lie on one side of zero (start and offsets of one
 // sign) can take its point as double(start) + offset' within kPointError,
 // and its terms by recurrence.
-bool OneSign(long double start, double width) {
+bool OneSign(Extended start, double width) {
   return (start >= 0 && width >= 0) || (start <= 0 && width <= 0);
 }
 
@@ -69,7 +69,7 @@ public:
       fast_[k] = static_cast<double>(firstIndex + 2 * k) * width * 0.5 / drawCount;
   }
   double Fast(uint32_t k) const { return fast_[k]; }
-  long double Extended(uint32_t k) {
+  Extended ExtendedAt(uint32_t k) {
     if (!extendedReady_) {
       for (uint32_t m = 0; m < count_; ++m)
         extended_[m] = TheoryOffset(firstIndex_ + 2 * m, axis_.width, axis_.drawCount);
@@ -83,11 +83,11 @@ private:
   uint32_t firstIndex_ = 0, count_ = 0;
   bool extendedReady_ = false;
   double fast_[kBlock];
-  long double extended_[kBlock];
+  Extended extended_[kBlock];
 };
 
 struct GroupLanes {
-  long double starts[kLanes];
+  Extended starts[kLanes];
   Double4 fastStarts[kHalves];
   Int4 oneSign[kHalves];     // lanes whose points stay on one side of zero
   Int4 unused[kHalves];      // lanes beyond the group: always decided
@@ -116,7 +116,7 @@ GLIMBO_VECTOR_INLINE void RunTerms(const GroupLanes& lanes, uint32_t h, BlockOff
   for (uint32_t k = begin; k < end; ++k) {
     Double4 x;
     for (uint32_t m = 0; m < 4; ++m)
-      x[m] = static_cast<double>(lanes.starts[4 * h + m] + offsets.Extended(k));
+      x[m] = static_cast<double>(lanes.starts[4 * h + m] + offsets.ExtendedAt(k));
     terms[k - begin] = ApproximateTerms(x, scale);
   }
 }
@@ -124,7 +124,7 @@ GLIMBO_VECTOR_INLINE void RunTerms(const GroupLanes& lanes, uint32_t h, BlockOff
 GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
   const HistogramAxis& axis = *group.axis;
   const DoubleScale scale(axis.sigmaSquared);
-  const long double sigmaSquared = axis.sigmaSquared;
+  const Extended sigmaSquared = axis.sigmaSquared;
   const double step = axis.width / static_cast<double>(axis.drawCount);  // between two pairs
   const Double4 stepFactor = StepFactor(step, scale);
   const uint32_t halves = (group.lanes + 3) / 4;  // vectors with a lane in use
@@ -190,7 +190,7 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
               DecideCells(cells, terms[h][k - begin], margins[h][k - begin], next) | lanes.unusedCells[h];
           for (uint32_t m = 0; m < 4; ++m) {
             if (decided[m]) continue;
-            const long double x = lanes.starts[4 * h + m] + offsets.Extended(k);
+            const Extended x = lanes.starts[4 * h + m] + offsets.ExtendedAt(k);
             next[m] = AddTerm(cells[m], RayleighTerm(x, sigmaSquared));
           }
           cells = next;

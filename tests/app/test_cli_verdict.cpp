@@ -160,9 +160,9 @@ TEST(CliStream, WritesTheGeneratorsStatesAsLittleEndianWords) {
   ASSERT_EQ(r.out.size(), 80000u);
   stats::PanelModel panel(",");
   stats::Generator generator(panel);
-  long double x = generator.State();
+  stats::Extended x = generator.State();
   for (std::size_t i = 0; i < 20000; ++i, x = generator.Next())
-    ASSERT_EQ(WordAt(r.out, i), static_cast<uint32_t>(std::floor(std::ldexp(x, 32)))) << i;
+    ASSERT_EQ(WordAt(r.out, i), static_cast<uint32_t>(stats::Floor(stats::Ldexp(x, 32)))) << i;
   // A negative seed keeps the states in (-1, 0]: their floors wrap modulo 2^32.
   const Outcome negative = RunCli({"stream", "--decimal-separator", ",", "--seed", "-0,2323", "--count", "1000"});
   ASSERT_EQ(negative.out.size(), 4000u);
@@ -171,7 +171,7 @@ TEST(CliStream, WritesTheGeneratorsStatesAsLittleEndianWords) {
   stats::Generator negativeGenerator(negativePanel);
   x = negativeGenerator.State();
   for (std::size_t i = 0; i < 1000; ++i, x = negativeGenerator.Next())
-    ASSERT_EQ(WordAt(negative.out, i), static_cast<uint32_t>(static_cast<int64_t>(std::floor(std::ldexp(x, 32)))))
+    ASSERT_EQ(WordAt(negative.out, i), static_cast<uint32_t>(static_cast<int64_t>(stats::Floor(stats::Ldexp(x, 32)))))
         << i;
   // 0,5 is a fixed point: 2^31 each time; --count 0 writes nothing.
   EXPECT_EQ(RunCli({"stream", "--seed", "0,5", "--decimal-separator", ",", "--count", "3"}).out,

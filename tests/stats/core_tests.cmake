@@ -12,3 +12,10 @@ add_executable(test_stats_core
 )
 target_link_libraries(test_stats_core PRIVATE glimbo_stats GTest::gtest_main)
 glimbo_gtests(test_stats_core)
+
+# The software extended real against the x87 unit, where there is one.
+if(GLIMBO_HAS_X87)
+  add_executable(test_soft_extended test_soft_extended.cpp)
+  target_link_libraries(test_soft_extended PRIVATE glimbo_stats GTest::gtest_main)
+  glimbo_gtests(test_soft_extended)
+endif()

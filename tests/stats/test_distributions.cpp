@@ -43,11 +43,11 @@ AxisCounts CountAxis(const SampleStore& store, uint32_t first) {
     minimum = std::min(minimum, store.Samples[j]);
   }
   AxisCounts axis{std::vector<double>(kBins, 0.0),
-                  static_cast<double>((static_cast<long double>(maximum) - minimum) / (kBins - 1))};
+                  static_cast<double>((static_cast<Extended>(maximum) - minimum) / (kBins - 1))};
   for (std::size_t j = first; j < values; j += 2) {
-    const long double v = store.Samples[j];
+    const Extended v = store.Samples[j];
     for (int i = 0; i < kBins; ++i)
-      if (static_cast<long double>(i) * axis.width <= v && v < static_cast<long double>(i + 1) * axis.width)
+      if (static_cast<Extended>(i) * axis.width <= v && v < static_cast<Extended>(i + 1) * axis.width)
         ++axis.counts[i];
   }
   return axis;
@@ -176,7 +176,7 @@ TEST_P(DistributionTheory, CellsFollowTheDensity) {
           minimum = std::min(minimum, store.Samples[j]);
         }
         const double width = static_cast<double>(
-            (static_cast<long double>(maximum) - minimum) / (kTheoryBins - 1));
+            (static_cast<Extended>(maximum) - minimum) / (kTheoryBins - 1));
         std::vector<double> density(kTheoryBins);
         for (uint32_t i = 1; i < kTheoryBins; ++i) {
           const double start = (i - 1) * width + minimum;

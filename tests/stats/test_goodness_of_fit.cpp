@@ -128,7 +128,7 @@ TEST(GoodnessOfFit, EveryLawsTransformOfAUniformGridFitsItsF) {
   for (const Distribution& law : kDistributions) {
     for (const int32_t sigma : {1, 3}) {
       std::vector<float> values(kN);
-      for (int i = 0; i < kN; ++i) values[i] = law.value((i + 0.5L) / kN, ScaleOf(sigma));
+      for (int i = 0; i < kN; ++i) values[i] = law.value((i + Extended(0.5)) / kN, ScaleOf(sigma));
       const auto ks = KolmogorovFit(Values(values), law, sigma);
       ASSERT_TRUE(ks) << law.name;
       EXPECT_NEAR(ks->d, 0.5 / kN, 1e-6) << law.name << " sigma " << sigma;
@@ -159,7 +159,7 @@ TEST(GoodnessOfFit, CriticalValuesAreWhereThePValueIsTheLevel) {
 // Rayleigh values judged as uniform ones: both verdicts reject.
 TEST(GoodnessOfFit, AWrongLawIsRejected) {
   std::vector<float> values(1000);
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = kRayleigh.value((i + 0.5L) / 1000, ScaleOf(1));
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = kRayleigh.value((i + Extended(0.5)) / 1000, ScaleOf(1));
   EXPECT_LT(ChiSquareFit(Values(values), kUniform, 1, 10)->p, 1e-10);
   EXPECT_LT(KolmogorovFit(Values(values), kUniform, 1)->p, 1e-10);
 }

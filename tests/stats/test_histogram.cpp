@@ -39,7 +39,7 @@ protected:
     panel.SetItemIndex(List::ComboBox3, z);
   }
   std::string Text(Field f) const { return panel.Text(f); }
-  std::string Print(long double value) const { return RealToText(value, ","); }
+  std::string Print(Extended value) const { return RealToText(value, ","); }
 };
 
 // The extremes of one axis as the pair loop finds them, from the stored values.
@@ -90,9 +90,9 @@ TEST_F(HistogramTest, DefaultRunLeavesPairsAsGeneratedAndTheBinBound) {
   EXPECT_EQ(Text(Field::Edit14), Print(z.maximum));
   EXPECT_EQ(Text(Field::Edit15), Print(z.minimum));
   EXPECT_EQ(Text(Field::Edit16),
-            Print(static_cast<double>((static_cast<long double>(x.maximum) - x.minimum) / 29)));
+            Print(static_cast<double>((static_cast<Extended>(x.maximum) - x.minimum) / 29)));
   EXPECT_EQ(Text(Field::Edit17),
-            Print(static_cast<double>((static_cast<long double>(z.maximum) - z.minimum) / 29)));
+            Print(static_cast<double>((static_cast<Extended>(z.maximum) - z.minimum) / 29)));
   EXPECT_EQ(Text(Field::Edit5), "");
   EXPECT_EQ(Text(Field::Edit8), "");
 }
@@ -111,7 +111,7 @@ TEST_F(HistogramTest, UniformAxesHalveTheHistogramAndFlattenTheTheory) {
     // Normalised by largest + smallest, then halved: every cell is below 0.5.
     EXPECT_LT(largest, 0.5);
     EXPECT_GT(largest, 0.25);
-    EXPECT_NEAR(TextToReal(Text(Field::Edit19), ","), 0.2 * sumX, 1e-6);
+    EXPECT_NEAR(static_cast<double>(TextToReal(Text(Field::Edit19), ",")), 0.2 * sumX, 1e-6);
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(HistogramTest, NoBinsLeaveEmptyArraysAndZeroGoodness) {
   EXPECT_EQ(HistogramBinCount(store), 0u);
   const Extremes x = ExtremesOf(store, 1998, 0);
   EXPECT_EQ(Text(Field::Edit16),
-            Print(static_cast<double>((static_cast<long double>(x.maximum) - x.minimum) / -1)));
+            Print(static_cast<double>((static_cast<Extended>(x.maximum) - x.minimum) / -1)));
   EXPECT_EQ(Text(Field::Edit19), "0");
   EXPECT_EQ(Text(Field::Edit20), "0");
 }
@@ -236,8 +236,8 @@ TEST_F(HistogramTest, PointCountsBeyondThirtyTwoBitsWrapWithoutLeavingTheStore) 
   EXPECT_EQ(store.Samples.size(), 7u);
   EXPECT_EQ(store.DrawCount, 29u);
   double sum = 0;
-  for (int k : {0, 2, 4}) sum = static_cast<double>(static_cast<long double>(sum) + store.Samples[k]);
-  EXPECT_EQ(Text(Field::Edit4), Print(static_cast<double>(sum / 4294967299.0L)));  // divided by n
+  for (int k : {0, 2, 4}) sum = static_cast<double>(static_cast<Extended>(sum) + store.Samples[k]);
+  EXPECT_EQ(Text(Field::Edit4), Print(static_cast<double>(sum / 4294967299.0)));  // divided by n
 }
 
 // A failure stops the run where it happens: the fields written before keep

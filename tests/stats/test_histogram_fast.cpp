@@ -37,6 +37,8 @@
 #include "tests/support/float_bits.h"
 #include "tests/support/one_processor.h"
 #include "tests/support/quad_math.h"
+#include "tests/support/extended_literal.h"
+#include "tests/support/uniform_extended.h"
 
 namespace glimbo::stats {
 namespace {
@@ -48,22 +50,22 @@ using glimbo::testing::Pattern;
 
 TEST(ExtendedExpFacts, UnderflowsToExactPositiveZeroBelowTheThreshold) {
   // The fast form takes the zero for arguments from the doubles' range only.
-  const long double lowest = -std::numeric_limits<double>::max();
-  std::vector<long double> arguments = {kExpUnderflowsBelow, kExpUnderflowsBelow - 0.5L, -11401.0L,
-                                        -16446.0L, -1e5L, -1e18L, -1e300L, lowest};
-  for (long double a = kExpUnderflowsBelow; a > lowest; a *= 1.37L) arguments.push_back(a);
+  const Extended lowest = -std::numeric_limits<double>::max();
+  std::vector<Extended> arguments = {kExpUnderflowsBelow, kExpUnderflowsBelow - 0.5, -11401.0,
+                                        -16446.0, -1e5, -1e18, ExtendedLiteral(-1e300L), lowest};
+  for (Extended a = kExpUnderflowsBelow; a > lowest; a *= ExtendedLiteral(1.37L)) arguments.push_back(a);
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> near(-12000.0, kExpUnderflowsBelow);
   for (int k = 0; k < 20000; ++k) arguments.push_back(near(random));
-  for (long double a : arguments) {
-    long double e = ExtendedExp(a);
-    EXPECT_TRUE(e == 0 && !std::signbit(e)) << static_cast<double>(a);
+  for (Extended a : arguments) {
+    Extended e = ExtendedExp(a);
+    EXPECT_TRUE(e == 0 && !SignBit(e)) << static_cast<double>(a);
   }
   // The threshold is close to where the exponential really stops. Infinite
   // arguments, and those whose product with log2 e overflows, give NaN.
-  EXPECT_GT(ExtendedExp(-11399.0L), 0.0L);
-  EXPECT_TRUE(std::isnan(ExtendedExp(-std::numeric_limits<long double>::infinity())));
-  EXPECT_TRUE(std::isnan(ExtendedExp(-std::numeric_limits<long double>::max())));
+  EXPECT_GT(ExtendedExp(-11399.0), 0.0);
+  EXPECT_TRUE(IsNan(ExtendedExp(-std::numeric_limits<Extended>::infinity())));
+  EXPECT_TRUE(IsNan(ExtendedExp(-std::numeric_limits<Extended>::max())));
 }
 
 TEST(VectorExp, StaysWithinItsWrittenBoundOfTheX87Exponential) {
@@ -76,19 +78,19 @@ TEST(VectorExp, StaysWithinItsWrittenBoundOfTheX87Exponential) {
   for (int k = 0; k < 400000; ++k) arguments.push_back((k % 2) ? anywhere(random) : small(random));
   for (int n = -1009; n <= 1009; ++n)
     for (double d : {-0.5, -0.4999999, 0.4999999, 0.5}) arguments.push_back((n + d) * M_LN2);
-  long double worst = 0;
+  Extended worst = 0;
   for (std::size_t k = 0; k + 4 <= arguments.size(); k += 4) {
     Double4 a = {arguments[k], arguments[k + 1], arguments[k + 2], arguments[k + 3]};
     for (int m = 0; m < 4; ++m) {
-      if (!(std::fabs(a[m]) <= kVectorExpLimit)) a[m] = 0;
+      if (!(Fabs(a[m]) <= kVectorExpLimit)) a[m] = 0;
     }
     const Double4 e = VectorExp(a);
     for (int m = 0; m < 4; ++m) {
-      long double exact = ExtendedExp(static_cast<long double>(a[m]));
-      worst = std::max(worst, std::fabs(e[m] / exact - 1));
+      Extended exact = ExtendedExp(static_cast<Extended>(a[m]));
+      worst = std::max(worst, Fabs(e[m] / exact - 1));
     }
   }
-  EXPECT_LT(worst, static_cast<long double>(kVectorExpBound)) << static_cast<double>(worst);
+  EXPECT_LT(worst, static_cast<Extended>(kVectorExpBound)) << static_cast<double>(worst);
 }
 
 TEST(VectorExp, CarriesTheWholeArgumentRangeOfTheFastTerms) {
@@ -103,7 +105,7 @@ TEST(VectorExp, CarriesTheWholeArgumentRangeOfTheFastTerms) {
 // ---------------------------------------------------------------------------
 // The decision of one term, near the places where narrowing could go either way.
 
-float ExactCell(float cell, long double term) { return static_cast<float>(cell + term); }
+float ExactCell(float cell, Extended term) { return static_cast<float>(cell + term); }
 
 // One cell and term in every lane; the lanes must agree.
 bool DecideCell(float cell, double term, float& result) {
@@ -146,7 +148,7 @@ TEST(DecideCell, DecidesOnlyWhatEveryTermWithinTheToleranceConfirms) {
   for (const Probe& p : probes) {
     float result;
     if (!DecideCell(p.cell, p.term, result)) continue;
-    for (long double scale : {1.0L - 0x1p-38L, 1.0L, 1.0L + 0x1p-38L})
+    for (Extended scale : {1.0 - 0x1p-38, 1.0, 1.0 + 0x1p-38})
       EXPECT_EQ(Pattern(result), Pattern(ExactCell(p.cell, p.term * scale)))
           << p.cell << " + " << p.term;
   }
@@ -162,7 +164,7 @@ TEST(DecideCell, SignedZeroTermsKeepTheCellOrMakeItPositiveZero) {
     for (double zero : {0.0, -0.0}) {
       float result;
       ASSERT_TRUE(DecideCell(cell, zero, result));
-      EXPECT_EQ(Pattern(result), Pattern(ExactCell(cell, static_cast<long double>(zero))));
+      EXPECT_EQ(Pattern(result), Pattern(ExactCell(cell, static_cast<Extended>(zero))));
     }
   float result;
   EXPECT_FALSE(DecideCell(std::numeric_limits<float>::quiet_NaN(), 0.0, result));
@@ -170,14 +172,14 @@ TEST(DecideCell, SignedZeroTermsKeepTheCellOrMakeItPositiveZero) {
 
 TEST(FastTerm, MatchesTheExactTermOnRandomPointsAndCells) {
   std::mt19937_64 random(3);
-  std::uniform_real_distribution<long double> point(-30.0L, 30.0L);
+  UniformExtended point(-30.0, 30.0);
   std::uniform_real_distribution<float> cell(0.0f, 3.0f);
   int approximated = 0;
   const int trials = 200000;
   for (int32_t sigmaSquared : {4, 1, 49, -4, 2147395600}) {
     const DoubleScale scale(sigmaSquared);
     for (int k = 0; k < trials / 5; ++k) {
-      const long double x = point(random);
+      const Extended x = point(random);
       const float c = (k % 4 == 0) ? 0.0f : cell(random);
       const float exact = AddTerm(c, RayleighTerm(x, sigmaSquared));
       float fast;
@@ -194,24 +196,24 @@ TEST(FastTerm, StaysWithinItsWrittenBoundOfTheExactTerm) {
   // Points made as the sums make them: a start and an offset of one sign,
   // added in double; arguments up to the fast limit, where the error peaks.
   std::mt19937_64 random(13);
-  std::uniform_real_distribution<long double> start(0.0L, 80.0L), offset(0.0L, 1.0L);
-  long double worst = 0;
+  UniformExtended start(0.0, 80.0), offset(0.0, 1.0);
+  Extended worst = 0;
   int approximated = 0;
   for (int32_t sigmaSquared : {4, 1, 2, -4, 9}) {
     const DoubleScale scale(sigmaSquared);
     for (int k = 0; k < 100000; ++k) {
-      const long double sign = (k % 2) ? -1.0L : 1.0L;
-      const long double s = sign * start(random), o = sign * offset(random);
+      const Extended sign = (k % 2) ? -1.0 : 1.0;
+      const Extended s = sign * start(random), o = sign * offset(random);
       const double x = static_cast<double>(s) + static_cast<double>(o);
       const double term = ApproximateTerm(x, scale);
-      if (std::isnan(term) || term == 0) continue;
+      if (IsNan(term) || term == 0) continue;
       ++approximated;
-      const long double exact = RayleighTerm(s + o, sigmaSquared);
-      worst = std::max(worst, std::fabs(term / exact - 1));
+      const Extended exact = RayleighTerm(s + o, sigmaSquared);
+      worst = std::max(worst, Fabs(term / exact - 1));
     }
   }
   EXPECT_GT(approximated, 100000);
-  EXPECT_LT(worst, static_cast<long double>(kTermBound)) << static_cast<double>(worst);
+  EXPECT_LT(worst, static_cast<Extended>(kTermBound)) << static_cast<double>(worst);
 }
 
 TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
@@ -219,7 +221,7 @@ TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
   // sign, steps from coarse to fine, arguments up to the fast limit.
   std::mt19937_64 random(19);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  long double worst = 0;
+  Extended worst = 0;
   int smoothRuns = 0;
   for (int trial = 0; trial < 20000; ++trial) {
     const int32_t sigmaSquared = std::vector<int32_t>{4, 1, 9, 2, -4}[trial % 5];
@@ -229,7 +231,7 @@ TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
     const uint32_t j0 = 2 * static_cast<uint32_t>(unit(random) * (drawCount / 2 - 16));
     const DoubleScale scale(sigmaSquared);
     const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
-    long double starts[4];
+    Extended starts[4];
     Double4 fastStarts;
     for (int m = 0; m < 4; ++m) {
       starts[m] = sign * unit(random) * reach * 1.05;
@@ -248,38 +250,38 @@ TEST(TermRun, StaysWithinItsWrittenBoundOfTheExactTerms) {
       const Double4 terms = NextRunTerm(run, fastStarts + fastOffset(j), factor, scale);
       for (int m = 0; m < 4; ++m) {
         if (!smooth[m] || factor[m] != factor[m]) continue;
-        const long double exact = RayleighTerm(starts[m] + TheoryOffset(j, width, drawCount), sigmaSquared);
-        worst = std::max(worst, std::fabs(terms[m] / exact - 1));
+        const Extended exact = RayleighTerm(starts[m] + TheoryOffset(j, width, drawCount), sigmaSquared);
+        worst = std::max(worst, Fabs(terms[m] / exact - 1));
       }
     }
     for (int m = 0; m < 4; ++m) smoothRuns += smooth[m] != 0;
   }
   EXPECT_GT(smoothRuns, 40000);
-  EXPECT_LT(worst, static_cast<long double>(kTermBound)) << static_cast<double>(worst);
+  EXPECT_LT(worst, static_cast<Extended>(kTermBound)) << static_cast<double>(worst);
 }
 
 // ---------------------------------------------------------------------------
 // Leaps over many terms at once.
 
 // The density at x in 113-bit arithmetic.
-long double QuadDensity(long double x, int32_t sigmaSquared) {
-  const Quad q = x, s = sigmaSquared;
-  return static_cast<long double>(testing::kQuadMath.exp(-(q * q) / s / 2) * (q / s));
+Extended QuadDensity(Extended x, int32_t sigmaSquared) {
+  const Quad q = ToQuad(x), s = sigmaSquared;
+  return FromQuad(testing::kQuadMath.exp(-(q * q) / s / 2) * (q / s));
 }
 
 TEST(RayleighLeaps, ExactTermsStayWithinTheirWrittenBoundOfTheDensity) {
   std::mt19937_64 random(29);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  long double worst = 0;
+  Extended worst = 0;
   for (int32_t sigmaSquared : {4, 1, 9, 2147395600, -4, -1}) {
     const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
     for (int k = 0; k < 50000; ++k) {
-      const long double x = (k % 2 ? -1 : 1) * unit(random) * reach;
+      const Extended x = (k % 2 ? -1 : 1) * unit(random) * reach;
       if (x == 0) continue;
-      worst = std::max(worst, std::fabs(RayleighTerm(x, sigmaSquared) / QuadDensity(x, sigmaSquared) - 1));
+      worst = std::max(worst, Fabs(RayleighTerm(x, sigmaSquared) / QuadDensity(x, sigmaSquared) - 1));
     }
   }
-  EXPECT_LT(worst, static_cast<long double>(kExactTermBound)) << static_cast<double>(worst);
+  EXPECT_LT(worst, static_cast<Extended>(kExactTermBound)) << static_cast<double>(worst);
 }
 
 TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
@@ -299,11 +301,11 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
     axis.sigmaSquared = sigmaSquared;
     const RayleighLeaps leaps(axis);
     const double reach = std::sqrt(2 * kFastArgumentLimit * std::abs(sigmaSquared));
-    const long double start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
+    const Extended start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
     const uint64_t k0 = static_cast<uint64_t>(unit(random) * (leaps.Pairs() - 1));
     const uint64_t length = std::min<uint64_t>(uint64_t{1} << (trial % 12), leaps.Pairs() - k0);
     // Cells from small to large, as the sum of earlier terms.
-    const long double t0 = RayleighTerm(leaps.Point(start, k0), sigmaSquared);
+    const Extended t0 = RayleighTerm(leaps.Point(start, k0), sigmaSquared);
     const float cell = static_cast<float>(t0 * std::pow(2.0, 30 * unit(random)) * (unit(random) < 0.1 ? -1 : 1));
     const double xa = static_cast<double>(leaps.Point(start, k0));
     const double xb = static_cast<double>(leaps.Point(start, k0 + length - 1));
@@ -313,13 +315,13 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
     if (leapt != leapt) continue;
     (ta == 0 ? zeroLeaps : taken)++;
     float expected = cell;
-    const long double low = std::min(std::fabs(ta), std::fabs(tb)) * (1 - static_cast<long double>(kLeapTermBound));
-    const long double high = std::max(std::fabs(ta), std::fabs(tb)) * (1 + static_cast<long double>(kLeapTermBound));
+    const Extended low = std::min(Fabs(ta), Fabs(tb)) * (1 - static_cast<Extended>(kLeapTermBound));
+    const Extended high = std::max(Fabs(ta), Fabs(tb)) * (1 + static_cast<Extended>(kLeapTermBound));
     for (uint64_t k = k0; k < k0 + length; ++k) {
-      const long double term = RayleighTerm(leaps.Point(start, k), sigmaSquared);
+      const Extended term = RayleighTerm(leaps.Point(start, k), sigmaSquared);
       if (ta != 0) {
-        ASSERT_GE(std::fabs(term), low) << trial;
-        ASSERT_LE(std::fabs(term), high) << trial;
+        ASSERT_GE(Fabs(term), low) << trial;
+        ASSERT_LE(Fabs(term), high) << trial;
       }
       expected = AddTerm(expected, term);
     }
@@ -334,12 +336,12 @@ TEST(RayleighLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
 
 // A law's density in 113-bit arithmetic, as the law itself states it; a law
 // with terms that states none fails the tests below.
-long double QuadLawDensity(const Distribution& law, long double x, LawScale scale) {
+Extended QuadLawDensity(const Distribution& law, Extended x, LawScale scale) {
   if (law.density == nullptr) {
     ADD_FAILURE() << law.name << " has terms but states no density";
     return NAN;
   }
-  return static_cast<long double>(law.density(x, scale, testing::kQuadMath));
+  return FromQuad(law.density(ToQuad(x), scale, testing::kQuadMath));
 }
 
 // A law of the test's own beside the listed ones. Its name must be none of
@@ -366,16 +368,16 @@ const std::vector<LawScale> kShapeScales = {
 
 // Points from far below to far above sqrt|s2| on both sides of 0, and
 // points just clear of each turning point.
-std::vector<long double> ShapePoints(const Distribution& law, LawScale scale, std::mt19937_64& random) {
+std::vector<Extended> ShapePoints(const Distribution& law, LawScale scale, std::mt19937_64& random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const long double root = std::sqrt(std::fabs(static_cast<long double>(scale.sigmaSquared)));
-  std::vector<long double> points;
+  const Extended root = Sqrt(Fabs(static_cast<Extended>(scale.sigmaSquared)));
+  std::vector<Extended> points;
   for (int k = 0; k < 20000; ++k)
-    points.push_back((k % 2 ? -1 : 1) * root * std::pow(10.0L, -8 + 13 * unit(random)));
+    points.push_back((k % 2 ? -1 : 1) * root * std::pow(10.0, -8 + 13 * unit(random)));
   const DensityTurns turns = law.densityTurns(scale);
   for (int i = 0; i < turns.count; ++i)
     for (int k = 0; k < 2000; ++k) {
-      const long double p = turns.at[i], away = (k % 2 ? -1 : 1) * std::pow(2.0L, -29 + 20 * unit(random));
+      const Extended p = turns.at[i], away = (k % 2 ? -1 : 1) * std::pow(2.0, -29 + 20 * unit(random));
       points.push_back(p == 0 ? away * root : p * (1 + away));
     }
   return points;
@@ -385,15 +387,15 @@ TEST(TermLeaps, EveryLawsTermsStayWithinTheirStatedErrorOfTheDensity) {
   std::mt19937_64 random(37);
   for (const Distribution* law : LawsWithTerms())
     for (const LawScale scale : kShapeScales) {
-      long double worst = 0;
-      for (long double x : ShapePoints(*law, scale, random)) {
-        const long double density = QuadLawDensity(*law, x, scale);
-        if (!(std::fabs(density) <= LDBL_MAX)) continue;
-        const long double term = law->theoryTerm(x, scale);
-        const long double excess = std::fabs(term - density) - kTermFloor;
-        if (excess > 0) worst = std::max(worst, excess / std::fabs(density));
+      Extended worst = 0;
+      for (Extended x : ShapePoints(*law, scale, random)) {
+        const Extended density = QuadLawDensity(*law, x, scale);
+        if (!(Fabs(density) <= std::numeric_limits<Extended>::max())) continue;
+        const Extended term = law->theoryTerm(x, scale);
+        const Extended excess = Fabs(term - density) - kTermFloor;
+        if (excess > 0) worst = std::max(worst, excess / Fabs(density));
       }
-      EXPECT_LE(worst, static_cast<long double>(law->termError))
+      EXPECT_LE(worst, static_cast<Extended>(law->termError))
           << law->name << " sigma " << scale.sigma << " s2 " << scale.sigmaSquared << ": "
           << static_cast<double>(worst);
     }
@@ -411,26 +413,26 @@ TEST(TermLeaps, EveryLawsDensityIsMonotoneAndOfOneSignBetweenItsTurns) {
       const DensityTurns turns = law->densityTurns(scale);
       ASSERT_LE(turns.count, 4) << law->name;
       for (int i = 1; i < turns.count; ++i) ASSERT_LT(turns.at[i - 1], turns.at[i]) << law->name;
-      std::vector<std::vector<long double>> pieces(turns.count + 1);
-      for (long double x : ShapePoints(*law, scale, random))
+      std::vector<std::vector<Extended>> pieces(turns.count + 1);
+      for (Extended x : ShapePoints(*law, scale, random))
         if (leaps.PieceOf(x) >= 0) pieces[leaps.PieceOf(x)].push_back(x);
       for (std::size_t p = 0; p < pieces.size(); ++p) {
-        std::vector<long double>& xs = pieces[p];
+        std::vector<Extended>& xs = pieces[p];
         std::sort(xs.begin(), xs.end());
         const std::string where = std::string(law->name) + " sigma " + std::to_string(scale.sigma) + " s2 " +
                                   std::to_string(scale.sigmaSquared) + " piece " +
                                   std::to_string(p);
         int rises = 0, falls = 0;
         for (std::size_t k = 0; k < xs.size(); ++k) {
-          const long double term = law->theoryTerm(xs[k], scale);
-          if (std::isnan(term)) continue;
-          EXPECT_EQ(std::signbit(term), std::signbit(law->theoryTerm(xs[0], scale))) << where;
+          const Extended term = law->theoryTerm(xs[k], scale);
+          if (IsNan(term)) continue;
+          EXPECT_EQ(SignBit(term), SignBit(law->theoryTerm(xs[0], scale))) << where;
           if (k == 0) continue;
-          const long double before = QuadLawDensity(*law, xs[k - 1], scale);
-          const long double now = QuadLawDensity(*law, xs[k], scale);
+          const Extended before = QuadLawDensity(*law, xs[k - 1], scale);
+          const Extended now = QuadLawDensity(*law, xs[k], scale);
           rises += now > before;
           falls += now < before;
-          EXPECT_TRUE(now == 0 || before == 0 || std::signbit(now) == std::signbit(before)) << where;
+          EXPECT_TRUE(now == 0 || before == 0 || SignBit(now) == SignBit(before)) << where;
         }
         EXPECT_TRUE(rises == 0 || falls == 0) << where << ": " << rises << " rises, " << falls << " falls";
       }
@@ -459,31 +461,31 @@ TEST(TermLeaps, LeapOnlyWhereEveryTermOnTheWayDoesTheSame) {
       const TermLeaps leaps(axis);
       const DensityTurns turns = law->densityTurns(scale);
       const double reach = 40 * std::sqrt(std::abs(sigmaSquared));
-      long double start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
+      Extended start = sign * unit(random) * reach * (trial % 7 == 0 ? 200 : 1.1);
       if (trial % 4 == 0 && turns.count > 0) {
-        const long double p = turns.at[trial / 4 % turns.count];
+        const Extended p = turns.at[trial / 4 % turns.count];
         start = p + (p == 0 ? 1 : p) * sign * std::pow(2.0, -29 + 8 * unit(random));
       }
       const uint64_t k0 = static_cast<uint64_t>(unit(random) * (leaps.Pairs() - 1));
       const uint64_t length = std::min<uint64_t>(uint64_t{2} << (trial % 14), leaps.Pairs() - k0);
-      const long double xa = leaps.Point(start, k0), xb = leaps.Point(start, k0 + length - 1);
+      const Extended xa = leaps.Point(start, k0), xb = leaps.Point(start, k0 + length - 1);
       if (leaps.PieceOf(xa) < 0 || leaps.PieceOf(xa) != leaps.PieceOf(xb)) continue;
-      const long double ta = leaps.Term(xa), tb = leaps.Term(xb);
+      const Extended ta = leaps.Term(xa), tb = leaps.Term(xb);
       // Cells from small to large, as the sum of earlier terms, and zeros.
       float cell = static_cast<float>(ta * std::pow(2.0, 30 * unit(random)) * (unit(random) < 0.1 ? -1 : 1));
       if (trial % 13 == 0) cell = trial % 2 ? 0.0f : -0.0f;
       const float leapt = leaps.Leap(cell, ta, tb, length);
       if (leapt != leapt) continue;
       (Pattern(leapt) == Pattern(cell) ? still : taken)++;
-      const long double e = law->termError;
-      const long double low = std::min(std::fabs(ta), std::fabs(tb)) * (1 - 2 * e) - 2 * kTermFloor;
-      const long double high = std::max(std::fabs(ta), std::fabs(tb)) * (1 + 3 * e) + 3 * kTermFloor;
+      const Extended e = law->termError;
+      const Extended low = std::min(Fabs(ta), Fabs(tb)) * (1 - 2 * e) - 2 * kTermFloor;
+      const Extended high = std::max(Fabs(ta), Fabs(tb)) * (1 + 3 * e) + 3 * kTermFloor;
       float expected = cell;
       for (uint64_t k = k0; k < k0 + length; ++k) {
-        const long double term = leaps.Term(leaps.Point(start, k));
-        ASSERT_GE(std::fabs(term), low) << law->name << " trial " << trial;
-        ASSERT_LE(std::fabs(term), high) << law->name << " trial " << trial;
-        ASSERT_EQ(std::signbit(term), std::signbit(ta)) << law->name << " trial " << trial;
+        const Extended term = leaps.Term(leaps.Point(start, k));
+        ASSERT_GE(Fabs(term), low) << law->name << " trial " << trial;
+        ASSERT_LE(Fabs(term), high) << law->name << " trial " << trial;
+        ASSERT_EQ(SignBit(term), SignBit(ta)) << law->name << " trial " << trial;
         expected = AddTerm(expected, term);
       }
       ASSERT_EQ(Pattern(leapt), Pattern(expected))
@@ -498,11 +500,11 @@ TEST(TermLeaps, WindowsWidenByTheLawsError) {
   // Ends whose exact terms lie clear of a window edge by more than the edge
   // margin but less than a coarse law's error: terms on the way, off by that
   // error, could round either way, so only a fine law may leap.
-  const long double u = 0x1p-23L;  // the spacing above a cell of 1
+  const Extended u = 0x1p-23;  // the spacing above a cell of 1
   const double coarse = 0x1p-24, fine = 0x1p-46;
-  for (long double t : {(1.5L - 3 * coarse) * u, 0.5L * (1 + coarse) * u}) {
-    EXPECT_TRUE(std::isnan(TermLeap(1.0f, t, t, 4, coarse))) << static_cast<double>(t / u);
-    EXPECT_FALSE(std::isnan(TermLeap(1.0f, t, t, 4, fine))) << static_cast<double>(t / u);
+  for (Extended t : {(Extended(1.5) - 3 * coarse) * u, Extended(0.5) * (1 + coarse) * u}) {
+    EXPECT_TRUE(IsNan(TermLeap(1.0f, t, t, 4, coarse))) << static_cast<double>(t / u);
+    EXPECT_FALSE(IsNan(TermLeap(1.0f, t, t, 4, fine))) << static_cast<double>(t / u);
   }
 }
 
@@ -510,14 +512,14 @@ TEST(TermLeaps, SignedZeroCellsMeetTinyTermsAsTheExactSumsDo) {
   // m = 0: the cell stays, but -0 meets + terms as +0, and +0 meeting -
   // terms is left to the terms one by one.
   for (float cell : {0.0f, -0.0f, 1.0f, -1.0f})
-    for (long double t : {1e-300L, -1e-300L, 0.0L, -0.0L}) {
+    for (Extended t : {ExtendedLiteral(1e-300L), ExtendedLiteral(-1e-300L), Extended(0.0), Extended(-0.0)}) {
       const float leapt = TermLeap(cell, t, t, 1000, 0x1p-46);
       float expected = cell;
       for (int k = 0; k < 1000; ++k) expected = AddTerm(expected, t);
       if (leapt == leapt) {
         EXPECT_EQ(Pattern(leapt), Pattern(expected)) << cell << " + " << static_cast<double>(t);
       } else {
-        EXPECT_TRUE((cell == 0 && !std::signbit(cell) && std::signbit(t)) || (cell != 0 && std::signbit(cell) != std::signbit(t)))
+        EXPECT_TRUE((cell == 0 && !SignBit(cell) && SignBit(t)) || (cell != 0 && SignBit(cell) != SignBit(t)))
             << cell << " + " << static_cast<double>(t);
       }
     }
@@ -583,7 +585,7 @@ std::condition_variable termThreadsGrew;
 std::set<std::thread::id> termThreads;
 std::size_t termThreadsWanted = 0;
 
-long double RecordedRayleighTerm(long double x, LawScale scale) {
+Extended RecordedRayleighTerm(Extended x, LawScale scale) {
   std::unique_lock<std::mutex> hold(termThreadsLock);
   if (termThreads.insert(std::this_thread::get_id()).second) {
     termThreadsGrew.notify_all();

@@ -22,7 +22,7 @@ struct Made {
   double sum = 0;           // in the order taken, as the computations sum
   uint64_t takenUpTo = 0;   // where the taking has come; it must never skip
   bool inOrder = true;
-  long double endState = 0;
+  Extended endState = 0;
 };
 
 Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progress = nullptr) {
@@ -33,14 +33,14 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
   SampleSteps steps;
   steps.unit = unit;
   float* cells = made.values.data();
-  steps.transform = [cells](const long double* states, uint64_t first, uint32_t count) {
+  steps.transform = [cells](const Extended* states, uint64_t first, uint32_t count) {
     for (uint32_t k = 0; k < count; ++k) cells[first + k] = AxisValue(states[k], kRayleighIndex, 2);
   };
   steps.takeInOrder = [&made](uint64_t first, uint32_t count) {
     made.inOrder = made.inOrder && first == made.takenUpTo;
     made.takenUpTo = first + count;
     for (uint32_t k = 0; k < count; ++k)
-      made.sum = static_cast<double>(static_cast<long double>(made.sum) + made.values[first + k]);
+      made.sum = static_cast<double>(static_cast<Extended>(made.sum) + made.values[first + k]);
   };
   MakeSamples(generator, values, threads, steps, ProgressStage(progress));
   made.endState = generator.State();
@@ -57,7 +57,7 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
       double sum = 0;
       for (uint64_t i = 0; i < values; ++i) {
         expected[i] = AxisValue(serial.Next(), kRayleighIndex, 2);
-        sum = static_cast<double>(static_cast<long double>(sum) + expected[i]);
+        sum = static_cast<double>(static_cast<Extended>(sum) + expected[i]);
       }
       for (unsigned threads : {1u, 2u, 3u, 8u}) {
         SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads");
@@ -68,7 +68,7 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
         EXPECT_TRUE(made.inOrder);
         EXPECT_EQ(made.takenUpTo, values);
         EXPECT_EQ(std::memcmp(&made.sum, &sum, sizeof sum), 0);
-        const long double endState = serial.State();
+        const Extended endState = serial.State();
         EXPECT_EQ(std::memcmp(&made.endState, &endState, 10), 0);
       }
     }

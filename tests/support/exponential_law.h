@@ -9,12 +9,13 @@
 #include "stats/distributions/distribution.h"
 #include "stats/distributions/rayleigh.h"
 #include "stats/extended_math.h"
+#include "stats/extended.h"
 
 namespace glimbo::testing {
 
-inline long double ExponentialTerm(long double x, stats::LawScale scale) {
-  if (x < 0) return 0.0L;
-  const long double sigmaSquared = scale.sigmaSquared;
+inline stats::Extended ExponentialTerm(stats::Extended x, stats::LawScale scale) {
+  if (x < 0) return 0.0;
+  const stats::Extended sigmaSquared = scale.sigmaSquared;
   return stats::ExtendedExp(-x / sigmaSquared) / sigmaSquared;
 }
 
@@ -24,7 +25,7 @@ inline stats::Quad ExponentialDensity(stats::Quad x, stats::LawScale scale, cons
 }
 
 // Monotone on either side of 0, +0 below it, of 1 / s2's sign above it.
-inline stats::DensityTurns ExponentialTurns(stats::LawScale) { return {1, {0.0L}}; }
+inline stats::DensityTurns ExponentialTurns(stats::LawScale) { return {1, {0.0}}; }
 
 inline double ExponentialBelow(double x, stats::LawScale scale) {
   return x <= 0 ? 0.0 : -std::expm1(-x / static_cast<double>(scale.sigmaSquared));
@@ -49,7 +50,7 @@ inline constexpr stats::Distribution kExponentialLaw = {
     // -x / s2 and its product with log2 e: 2 |a| 2^-64 < 2^-49.4 for |a| up
     // to 11400; F2XM1, the scaling and / s2 a few 2^-64 more.
     .termError = 0x1p-47,
-    .empiricalDivisor = 1.0L,
+    .empiricalDivisor = 1.0,
     .probabilityBelow = ExponentialBelow,
     .quantile = ExponentialQuantile,
 };

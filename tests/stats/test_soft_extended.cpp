@@ -1,0 +1,183 @@
+// The software extended real against this processor's x87 unit: every
+// operation on a table of edge operands (all pairs) and on a fixed-seed
+// stream of random ones; not one bit may differ.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/extended_differential.h"
+#include "tests/support/extended_operations.h"
+
+namespace glimbo::test {
+namespace {
+
+// Random operands per operation: GLIMBO_DIFFERENTIAL_COUNT, or 10^7.
+uint64_t RandomCount() {
+  const char* given = std::getenv("GLIMBO_DIFFERENTIAL_COUNT");
+  return given != nullptr ? std::strtoull(given, nullptr, 10) : 10000000;
+}
+
+// Operands where the rules of IEEE 754 and of the x87 meet: signed zeros,
+// the denormal edges, the largest finite values, infinities, NaNs of both
+// kinds with payloads, the real indefinite, halfway cases of sums and
+// products, values next to powers of two, and the multipliers and seeds the
+// engine's other tests use.
+std::vector<long double> EdgeOperands() {
+  std::vector<long double> edges = {
+      0.0L,
+      -0.0L,
+      1.0L,
+      -1.0L,
+      2.0L,
+      0.5L,
+      3.0L,
+      0.1L,
+      -0.1L,
+      0x1p-16382L,
+      -0x1p-16382L,  // smallest normal
+      0x1p-16445L,
+      -0x1p-16445L,
+      0x3p-16445L,                   // denormals
+      0x0.fffffffffffffffep-16382L,  // largest denormal
+      0x1.fffffffffffffffep16383L,
+      -0x1.fffffffffffffffep16383L,  // largest finite
+      0x1p16383L,
+      0x1p-8191L,
+      0x1p8191L,
+      __builtin_infl(),
+      -__builtin_infl(),
+      __builtin_nanl(""),
+      -__builtin_nanl(""),
+      __builtin_nanl("0x1234"),
+      __builtin_nansl(""),
+      __builtin_nansl("0x5678"),
+      -__builtin_nansl("0x1"),
+      0x1.0000000000000002p0L,
+      0x1.fffffffffffffffep-1L,
+      0x1.fffffffffffffffep0L,  // next to powers of two
+      0x1.0000000000000001p0L,
+      0x1.0000000000000003p0L,  // halfway when added to a power of two
+      0x1p63L,
+      -0x1p63L,
+      0x1p63L - 1,
+      0x1p31L,
+      -0x1p31L,
+      0x1p31L - 1,
+      0x1p64L,
+      0x1p1024L,
+      0x1p-1074L,
+      0x1p-1075L,
+      0x1.8p-1075L,
+      0x1p-149L,
+      0x1p-150L,
+      0x1.000001p-150L,
+      0x1.fffffffffffff8p1023L,
+      0x1.ffffffp127L,  // the double's and the float's overflow edges
+      0.2323L,
+      3.1415926535897932385L,
+      11.0L,
+      12345.6789L,
+      0.2L,
+      1e-5L,
+      1e20L,
+  };
+  const std::size_t plain = edges.size();
+  for (std::size_t i = 0; i < plain; ++i) edges.push_back(-edges[i]);
+  return edges;
+}
+
+using test::Hex;
+std::string Hex(long double x) { return test::Hex(ToSoft(x)); }
+
+class BinaryDifferential : public testing::TestWithParam<BinaryOperation> {};
+class UnaryDifferential : public testing::TestWithParam<UnaryOperation> {};
+
+TEST_P(BinaryDifferential, EdgeOperands) {
+  const BinaryOperation& op = GetParam();
+  const std::vector<long double> edges = EdgeOperands();
+  Differences differences;
+  for (long double a : edges)
+    for (long double b : edges)
+      if (!(op.x87(a, b) == op.soft(ToSoft(a), ToSoft(b)))) differences.Note(Hex(a) + " " + op.name + " " + Hex(b));
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+TEST_P(BinaryDifferential, RandomOperands) {
+  const BinaryOperation& op = GetParam();
+  BitStream bits(0x5EED0000u + std::string(op.name).size());
+  Differences differences;
+  for (uint64_t i = RandomCount(); i > 0; --i) {
+    const SoftExtended a = Operand(bits, -1);
+    const SoftExtended b = Operand(bits, BiasedExponent(a));
+    if (!(op.x87(ToX87(a), ToX87(b)) == op.soft(a, b))) differences.Note(Hex(a) + " " + op.name + " " + Hex(b));
+  }
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+TEST_P(UnaryDifferential, EdgeOperands) {
+  const UnaryOperation& op = GetParam();
+  Differences differences;
+  for (long double a : EdgeOperands())
+    if (!(op.x87(a) == op.soft(ToSoft(a)))) differences.Note(std::string(op.name) + " " + Hex(a));
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+TEST_P(UnaryDifferential, RandomOperands) {
+  const UnaryOperation& op = GetParam();
+  BitStream bits(0xFACE0000u + std::string(op.name).size());
+  Differences differences;
+  for (uint64_t i = RandomCount(); i > 0; --i) {
+    // Half of them near 2^0 .. 2^64, where the integers and roundings live.
+    const SoftExtended a = Operand(bits, bits.Below(2) != 0 ? 16383 + static_cast<int>(bits.Below(64)) : -1);
+    if (!(op.x87(ToX87(a)) == op.soft(a))) differences.Note(std::string(op.name) + " " + Hex(a));
+  }
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+std::string NameOf(const testing::TestParamInfo<BinaryOperation>& info) { return info.param.name; }
+std::string UnaryNameOf(const testing::TestParamInfo<UnaryOperation>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Operations, BinaryDifferential, testing::ValuesIn(kBinaryOperations), NameOf);
+INSTANTIATE_TEST_SUITE_P(Operations, UnaryDifferential, testing::ValuesIn(kUnaryOperations), UnaryNameOf);
+
+// Doubles, floats and integers into extended reals: every double and float
+// bit pattern class (NaNs of both kinds included), every integer width.
+TEST(SoftExtendedConversions, FromNarrowerTypes) {
+  BitStream bits(0xC0DE);
+  Differences differences;
+  for (uint64_t i = RandomCount(); i > 0; --i) {
+    uint64_t pattern = bits.Next();
+    if (bits.Below(4) == 0) pattern &= 0x800FFFFFFFFFFFFFull | (bits.Below(2) != 0 ? 0x7FF0000000000000ull : 0);
+    double d;
+    std::memcpy(&d, &pattern, 8);
+    float f;
+    const uint32_t narrow = static_cast<uint32_t>(pattern >> (bits.Below(2) != 0 ? 32 : 0));
+    std::memcpy(&f, &narrow, 4);
+    const int64_t n = static_cast<int64_t>(bits.Next()) >> bits.Below(64);
+    const int32_t m = static_cast<int32_t>(n);
+    const uint64_t u = bits.Next() >> bits.Below(64);
+    const uint32_t w = static_cast<uint32_t>(u);
+    if (!(Bits(static_cast<long double>(d)) == Bits(SoftExtended(d))))
+      differences.Note("double " + std::to_string(pattern));
+    if (!(Bits(static_cast<long double>(f)) == Bits(SoftExtended(f))))
+      differences.Note("float " + std::to_string(narrow));
+    if (!(Bits(static_cast<long double>(n)) == Bits(SoftExtended(n)))) differences.Note("int64 " + std::to_string(n));
+    if (!(Bits(static_cast<long double>(m)) == Bits(SoftExtended(m)))) differences.Note("int32 " + std::to_string(m));
+    if (!(Bits(static_cast<long double>(u)) == Bits(SoftExtended(u)))) differences.Note("uint64 " + std::to_string(u));
+    if (!(Bits(static_cast<long double>(w)) == Bits(SoftExtended(w)))) differences.Note("uint32 " + std::to_string(w));
+  }
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+// The constants the engine spells as doubles are made at compile time.
+TEST(SoftExtendedConversions, ConstantsAreExactAtCompileTime) {
+  constexpr SoftExtended kHalfLimit(0x1.8p63);
+  static_assert(kHalfLimit.SignExponent() == 16383 + 63 && kHalfLimit.Significand() == 0xC000000000000000ull);
+  constexpr SoftExtended kTiny(0x1p-1074);
+  static_assert(kTiny.SignExponent() == 16383 - 1074 && kTiny.Significand() == 0x8000000000000000ull);
+  EXPECT_TRUE(SameBits(0x1.8p63L, kHalfLimit));
+}
+
+}  // namespace
+}  // namespace glimbo::test
