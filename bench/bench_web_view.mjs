@@ -27,13 +27,13 @@ try {
     }
     await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
     await view.whenDrawn();
-    view.pixels();
+    view.devicePixels();
     const times = [];
     for (let f = 0; f < frames; ++f) {
       const start = performance.now();
       view.turnOnce();
       await view.whenDrawn();
-      view.pixels();
+      view.devicePixels();
       times.push(performance.now() - start);
     }
     return times;

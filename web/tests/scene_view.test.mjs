@@ -74,12 +74,12 @@ async function compare(page, pngBase64) {
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
     const want = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const got = window.glimboView.pixels();
+    const got = window.glimboView.devicePixels();
     const scale = got.width / bitmap.width;
     const at = (x, y, k) => {
       let sum = 0;
       for (let dy = 0; dy < scale; ++dy)
-        for (let dx = 0; dx < scale; ++dx) sum += got.data[4 * ((y * scale + dy) * got.width + x * scale + dx) + k];
+        for (let dx = 0; dx < scale; ++dx) sum += got[4 * ((y * scale + dy) * got.width + x * scale + dx) + k];
       return sum / (scale * scale);
     };
     let blocks = 0, differing = 0, lit = 0;
@@ -172,7 +172,7 @@ cases.push(['view.web_scene.rotation', async () => {
   const { page, context } = await openPage();
   try {
     await show(page, panels.chart.store);
-    const before = await page.evaluate(() => Array.from(window.glimboView.pixels().data));
+    const before = await page.evaluate(() => Array.from(window.glimboView.devicePixels()));
     const turns = await page.evaluate(async () => {
       const view = window.glimboView;
       view.rotate(true);
@@ -191,10 +191,51 @@ cases.push(['view.web_scene.rotation', async () => {
     const after = await page.evaluate(async () => {
       window.glimboView.reset();
       await window.glimboView.whenDrawn();
-      return Array.from(window.glimboView.pixels().data);
+      return Array.from(window.glimboView.devicePixels());
     });
     const changed = after.findIndex((v, k) => v !== before[k]);
     if (changed >= 0) throw new Error(`after the reset, byte ${changed} differs from the first frame`);
+  } finally {
+    await context.close();
+  }
+}]);
+
+// The frame as vectors, drawn back to pixels by the browser, is the
+// window's frame too; it holds the window's SVG's kinds of element.
+cases.push(['view.web_scene.svg', async () => {
+  const { page, context } = await openPage();
+  try {
+    await show(page, panels.chart.store);
+    const { png, kinds } = await page.evaluate(async () => {
+      const svg = window.glimboView.toSVG();
+      const text = await svg.text();
+      const image = new Image();
+      image.src = URL.createObjectURL(svg);
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = 782;
+      canvas.height = 555;
+      canvas.getContext('2d').drawImage(image, 0, 0, 782, 555);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let binary = '';
+      for (const b of bytes) binary += String.fromCharCode(b);
+      const kinds = [...new Set(text.match(/<[a-z]+/g))].sort();
+      return { png: btoa(binary), kinds };
+    });
+    if (!kinds.includes('<polygon') || !kinds.includes('<polyline'))
+      throw new Error(`the SVG holds ${kinds.join(' ')}`);
+    // The SVG's picture stands in for the page's canvas in the comparison.
+    await page.evaluate(async (p) => {
+      const bytes = Uint8Array.from(atob(p), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(782, 555);
+      const g = canvas.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      const data = g.getImageData(0, 0, 782, 555).data;
+      window.glimboView.devicePixels = () => Object.assign(new Uint8ClampedArray(data), { width: 782, height: 555 });
+    }, png);
+    expectMatch(await compare(page, panels.chart.picture), 'the chart as SVG');
   } finally {
     await context.close();
   }

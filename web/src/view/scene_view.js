@@ -15,8 +15,12 @@
 //   view.reset()             // "Сброс": back to the saved orientation
 //   view.turnOnce()          // one step of that rotation, as one tick of its timer
 //   await view.toPNG()       // Blob, image/png, of the frame on show
-//   view.toSVG()             // string: the frame on show as SVG vectors
-//   view.pixels()            // { width, height, data: Uint8Array RGBA, top row first }
+//   view.toSVG()             // Blob, image/svg+xml: the frame on show as vectors
+//   view.pixels()            // Uint8ClampedArray RGBA of the frame on show, top row
+//                            // first, in CSS pixels (782 x 555; at a screen scale
+//                            // above 1 each pixel the mean of its device pixels),
+//                            // with .width and .height
+//   view.devicePixels()      // the same in the canvas's device pixels
 //   view.whenDrawn()         // Promise: the frame being drawn in parts is on show
 //   view.drawing             // true while a frame is drawn in parts
 //   view.turns               // rotation steps since the start or the last reset
@@ -24,7 +28,7 @@
 //   view.onerror = (text) => {}   // no WebGL: the page says so and goes on
 //
 // The message (scene_worker.js): { kind: 'glimbo-scene', header, vertices,
-// points }. header is view/scene_message.cpp's JSON: clearColour, viewport
+// points, transfer }; null (a frame that did not fit) leaves the view empty. header is view/scene_message.cpp's JSON: clearColour, viewport
 // [x, y, w, h] in device pixels for header.pixelRatio, outerSize, projection,
 // modelView, savedModelView and turnStep (column-major 4 x 4), turnIntervalMs,
 // lighting {position (eye), spotDirection, spotExponent, spotCutoff,
@@ -226,7 +230,9 @@ export function createSceneView(canvas) {
     Object.assign(view, {
       setScene() { fail(); }, rotate() {}, reset() {},
       toPNG: () => new Promise((resolve) => canvas.toBlob(resolve, 'image/png')),
-      toSVG: () => '', pixels: () => ({ width: 0, height: 0, data: new Uint8Array(0) }),
+      toSVG: () => new Blob([''], { type: 'image/svg+xml' }),
+      pixels: () => Object.assign(new Uint8ClampedArray(0), { width: 0, height: 0 }),
+      devicePixels: () => Object.assign(new Uint8ClampedArray(0), { width: 0, height: 0 }),
       whenDrawn: () => Promise.resolve(),
     });
     return view;
@@ -464,6 +470,17 @@ export function createSceneView(canvas) {
   }
 
   view.setScene = function setScene(message) {
+    if (!message) {
+      // No frame (it did not fit in memory): the view is cleared, as the
+      // window's after a failed drawing.
+      if (!header) return;
+      header = { ...header, batches: [] };
+      vertexData = new Float32Array(0);
+      pointData = new Float32Array(0);
+      wideLines = [];
+      redraw();
+      return;
+    }
     header = typeof message.header === 'string' ? JSON.parse(message.header) : message.header;
     // The window keeps its orientation through a recalculation; the first
     // frame starts from the recorded one.
@@ -509,31 +526,54 @@ export function createSceneView(canvas) {
     return new Promise((resolve) => drawnWaiters.push(resolve));
   };
 
-  view.pixels = function pixels() {
+  view.devicePixels = function devicePixels() {
     const width = canvas.width, height = canvas.height;
     const rows = new Uint8Array(4 * width * height);
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rows);
     // GL gives the bottom row first.
-    const data = new Uint8Array(rows.length);
+    const data = new Uint8ClampedArray(rows.length);
     for (let y = 0; y < height; ++y)
       data.set(rows.subarray(4 * width * (height - 1 - y), 4 * width * (height - y)), 4 * width * y);
-    return { width, height, data };
+    return Object.assign(data, { width, height });
+  };
+
+  view.pixels = function pixels() {
+    const device = view.devicePixels();
+    const [width, height] = header ? header.outerSize : [device.width, device.height];
+    if (device.width === width && device.height === height) return device;
+    const data = new Uint8ClampedArray(4 * width * height);
+    const kx = device.width / width, ky = device.height / height;
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x) {
+        const x0 = Math.floor(x * kx), x1 = Math.max(x0 + 1, Math.floor((x + 1) * kx));
+        const y0 = Math.floor(y * ky), y1 = Math.max(y0 + 1, Math.floor((y + 1) * ky));
+        for (let c = 0; c < 4; ++c) {
+          let sum = 0;
+          for (let j = y0; j < y1; ++j) for (let i = x0; i < x1; ++i) sum += device[4 * (j * device.width + i) + c];
+          data[4 * (y * width + x) + c] = sum / ((x1 - x0) * (y1 - y0));
+        }
+      }
+    return Object.assign(data, { width, height });
   };
 
   view.toPNG = function toPNG() {
     return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   };
 
-  view.toSVG = function toSVG() { return sceneSVG(header, vertexData, pointData, orientation, canvas); };
+  view.toSVG = function toSVG() {
+    return new Blob([sceneSVG(header, vertexData, pointData, orientation, canvas)], { type: 'image/svg+xml' });
+  };
 
   return view;
 }
 
 // --- The frame as SVG vectors --------------------------------------------
-// Each primitive projected as GL projects it and filled with its lit
-// colour, drawn farthest first as a vector recorder sorts a frame; points as
-// one-pixel squares. The lighting is the shader's, evaluated here.
+// As the window's SVG holds its frame: each primitive projected as GL
+// projects it, in its lit colour, farthest first; lines as polylines of
+// their width, triangles as polygons, points as small circles, on the
+// clear colour, the view's size in points. The lighting is the shader's,
+// evaluated here.
 
 function transform(m, x, y, z) {
   return [m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
@@ -581,20 +621,21 @@ function litColour(header, batch, eye, normal) {
 }
 
 function cssColour(c) {
-  const byte = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
-  return `rgb(${byte(c[0])},${byte(c[1])},${byte(c[2])})`;
+  const hex = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255).toString(16).padStart(2, '0');
+  return `#${hex(c[0])}${hex(c[1])}${hex(c[2])}`;
 }
 
 function sceneSVG(header, vertexData, pointData, orientation, canvas) {
   const width = canvas.width, height = canvas.height;
   const parts = [];
-  const out = [`<?xml version="1.0" encoding="UTF-8"?>\n`,
-    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">\n`];
+  const out = [`<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n`,
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}pt" height="${height}pt" viewBox="0 0 ${width} ${height}">\n`,
+    '<title>OpenGL Glimbo</title>\n'];
   if (!header) return out.join('') + '</svg>\n';
   const k = ((typeof window !== 'undefined' && window.devicePixelRatio) || 1) / (header.pixelRatio || 1);
   const [vx, vy, vw, vh] = header.viewport.map((v) => v * k);
   const c = header.clearColour;
-  out.push(`<rect width="${width}" height="${height}" fill="${cssColour(c)}"/>\n`);
+  out.push(`<polygon fill="${cssColour(c)}" points="0,0 ${width},0 ${width},${height} 0,${height}"/>\n<g>\n`);
   const mvp = multiply(new Float32Array(header.projection), orientation);
   const project = (x, y, z) => {
     const p = transform(mvp, x, y, z);
@@ -611,9 +652,9 @@ function sceneSVG(header, vertexData, pointData, orientation, canvas) {
       for (let v = batch.first; v < batch.first + batch.count; ++v) {
         const [x, y, z] = [pointData[3 * v], pointData[3 * v + 1], pointData[3 * v + 2]];
         const p = project(x, y, z);
-        const s = batch.pointSize;
-        parts.push({ depth: p[2], order, text: `<rect x="${round(p[0] - s / 2)}" y="${round(p[1] - s / 2)}" ` +
-          `width="${s}" height="${s}" fill="${colourAt(x, y, z)}"/>` });
+        parts.push({ depth: batch.depthTest ? p[2] : -Infinity, order,
+                     text: `<circle fill="${colourAt(x, y, z)}" cx="${round(p[0])}" cy="${round(p[1])}" ` +
+                           `r="${0.75 * batch.pointSize}"/>` });
       }
       return;
     }
@@ -632,11 +673,11 @@ function sceneSVG(header, vertexData, pointData, orientation, canvas) {
       // given their first's (SVG has no shading between corners).
       const o = 6 * (v + (batch.flat ? per - 1 : 0));
       const fill = colourAt(vertexData[o + 3], vertexData[o + 4], vertexData[o + 5]);
+      const points = corners.map((p) => `${round(p[0])},${round(p[1])}`).join(' ');
       const text = per === 2
-        ? `<line x1="${round(corners[0][0])}" y1="${round(corners[0][1])}" x2="${round(corners[1][0])}" ` +
-          `y2="${round(corners[1][1])}" stroke="${fill}" stroke-width="${batch.lineWidth}"/>`
-        : `<polygon points="${corners.map((p) => `${round(p[0])},${round(p[1])}`).join(' ')}" fill="${fill}" ` +
-          `stroke="${fill}" stroke-width="0.5"/>`;
+        ? `<polyline fill="none" stroke="${fill}" stroke-width="${batch.lineWidth}" stroke-linecap="butt" ` +
+          `stroke-linejoin="miter" points="${points}"/>`
+        : `<polygon fill="${fill}" shape-rendering="crispEdges" points="${points}"/>`;
       parts.push({ depth: batch.depthTest ? depth : -Infinity, order, text });
     }
   });
@@ -645,6 +686,6 @@ function sceneSVG(header, vertexData, pointData, orientation, canvas) {
   const ordered = parts.map((p, i) => ({ ...p, i }));
   ordered.sort((a, b) => (b.depth - a.depth) || (a.i - b.i));
   for (const p of ordered) out.push(p.text, '\n');
-  out.push('</svg>\n');
+  out.push('</g>\n</svg>\n');
   return out.join('');
 }

@@ -4,18 +4,28 @@
 // the page as a message whose two streams are transferred, not copied.
 //
 // The module is the page's engine module, or glimbo-scene.mjs
-// (view/wasm/CMakeLists.txt); either links view/SceneRecorder.cmake's
-// glimbo_scene_recorded, whose C functions are used here. storePtr is the
-// address of the module's SampleStore.
+// (view/wasm/CMakeLists.txt). Either links glimbo_scene_recorded
+// (include(view/SceneRecorder.cmake), then
+// target_link_libraries(MODULE PRIVATE glimbo_scene_recorded)), whose C
+// functions are used here; the engine module also exports
+//   extern "C" EMSCRIPTEN_KEEPALIVE const SampleStore* glimbo_page_store();
+// the address of the store its computations fill.
 //
-//   import { openSceneMessage, sceneMessage } from './view/scene_worker.js';
-//   let m = openSceneMessage(Module, storePtr, { pixelRatio });   // once
-//   postMessage(m.message, m.transfer);
-//   ... after each "Пересчитать":
-//   m = sceneMessage(Module, storePtr); postMessage(m.message, m.transfer);
+// In the worker, after each "Пересчитать" (the first call opens the view as
+// the window opens it, with its unlit first frame left out of sight):
+//   import { describeScene } from './view/scene_worker.js';
+//   const scene = describeScene(engine);
+//   postMessage({ ..., scene }, scene ? scene.transfer : []);
+// and in the page: view.setScene(scene).
 //
-// A frame that does not fit in memory comes back as { message: null,
-// transfer: [] }, and the module has given back what it had taken.
+// A frame that does not fit in memory comes back as null, and the module has
+// given back what it had taken; so does a module without the recorder.
+//
+// Lower level, with a store address of one's own:
+//   openSceneMessage(Module, storePtr, { pixelRatio })   the view opened
+//   sceneMessage(Module, storePtr)                       the current view
+//   resizedSceneMessage(Module, storePtr, pixelRatio)    after a new scale
+// each giving { message, transfer }.
 
 function take(Module) {
   const header = Module.UTF8ToString(Module._glimbo_scene_header());
@@ -36,13 +46,9 @@ function take(Module) {
     throw e;
   }
   Module._glimbo_scene_release();
-  const message = {
-    kind: 'glimbo-scene',
-    header: JSON.parse(header),
-    vertices,
-    points,
-  };
-  return { message, transfer: [vertices.buffer, points.buffer] };
+  const transfer = [vertices.buffer, points.buffer];
+  const message = { kind: 'glimbo-scene', header: JSON.parse(header), vertices, points, transfer };
+  return { message, transfer };
 }
 
 // The view as the window creates it: viewing set up, the store's frame drawn
@@ -64,4 +70,20 @@ export function sceneMessage(Module, storePtr) {
 export function resizedSceneMessage(Module, storePtr, pixelRatio) {
   Module._glimbo_scene_resize(storePtr, pixelRatio);
   return take(Module);
+}
+
+// The engine modules whose view is open.
+const opened = new WeakSet();
+
+// The frame of the engine module's store, ready to post; null when there is
+// none. A worker has no screen scale: the frame is recorded at scale 1 and
+// the page's view scales its viewport to the canvas.
+export function describeScene(engine) {
+  if (typeof engine._glimbo_page_store !== 'function' || typeof engine._glimbo_scene_draw !== 'function') return null;
+  const store = engine._glimbo_page_store();
+  if (!opened.has(engine)) {
+    engine._glimbo_scene_open(store, 1);
+    opened.add(engine);
+  }
+  return sceneMessage(engine, store).message;
 }
