@@ -12,10 +12,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #if !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
 #include <sys/fsuid.h>
+#include <sys/vfs.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,12 +63,19 @@ private:
 };
 
 // 0 or the errno that stopped the write; a pipe's reader going away is EPIPE
-// (see BlockedPipeSignal), never the end of the process.
+// (see BlockedPipeSignal), never the end of the process. A descriptor that
+// another program made non-blocking (a standard output handed down) is
+// waited for when it is full.
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(fd, data, size);
     if (done < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
       return errno;
     }
     if (done == 0) return EIO;
@@ -245,7 +255,24 @@ struct Target {
   std::string name;
   bool exists = false;
   struct stat info {};
+  // The name is a link of /proc, which the kernel follows itself (below).
+  bool kernelLink = false;
 };
+
+// The links of /proc (a process's open descriptors above all, which
+// /dev/stdout and /dev/fd/N lead to) name what the kernel holds, not a path:
+// "pipe:[123]", "socket:[45]", or the path a file had when it was opened,
+// which may be gone, lie elsewhere or be another file by now. Only the
+// kernel can follow them.
+bool IsKernelLinkFolder(int folder) {
+#if defined(__EMSCRIPTEN__)
+  (void)folder;
+  return false;
+#else
+  struct statfs system {};
+  return ::fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+#endif
+}
 
 Descriptor OpenFolder(int at, const std::string& path, const std::string& userPath) {
   Descriptor folder(::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -267,6 +294,12 @@ Target Resolve(const std::string& userPath) {
       return target;
     }
     RefuseOtherUsersEntry(userPath, target.folder.Get(), target.info, "a symbolic link", "followed");
+    if (IsKernelLinkFolder(target.folder.Get())) {
+      if (::fstatat(target.folder.Get(), target.name.c_str(), &target.info, 0) != 0) Check(userPath, errno);
+      target.exists = true;
+      target.kernelLink = true;
+      return target;
+    }
     std::vector<char> link(static_cast<std::size_t>(target.info.st_size > 0 ? target.info.st_size : 255) + 1);
     const ssize_t length = ::readlinkat(target.folder.Get(), target.name.c_str(), link.data(), link.size());
     if (length < 0) Check(userPath, errno);
@@ -465,12 +498,40 @@ Descriptor CreateStagingFile(int& error) {
   return Descriptor(fd);
 }
 
+// One of this process's own descriptors that a kernel link names
+// (/proc/self/fd/N, where /dev/stdout leads), as a copy of it; an invalid
+// one for any other link.
+Descriptor OwnDescriptor(const Target& target) {
+  const std::string& name = target.name;
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return {};
+  struct stat folder {}, own {}, open {};
+  if (::fstat(target.folder.Get(), &folder) != 0 || ::stat("/proc/self/fd", &own) != 0 ||
+      folder.st_dev != own.st_dev || folder.st_ino != own.st_ino)
+    return {};
+  const int number = std::stoi(name);
+  if (::fstat(number, &open) != 0 || open.st_dev != target.info.st_dev || open.st_ino != target.info.st_ino)
+    return {};
+  return Descriptor(::fcntl(number, F_DUPFD_CLOEXEC, 0));
+}
+
 // A file that is not a regular one (FIFO, device) is written as it stands;
-// a FIFO's open waits for its reader, as the shell's "> fifo" does.
+// a FIFO's open waits for its reader, as the shell's "> fifo" does. So is
+// what a kernel link names: this process's own descriptor is written
+// through a copy of it, as the program's own output would be (a pipe, a
+// socket, a terminal, a file the shell opened for it at its place, ">>"
+// appending), and any other is opened as the kernel finds it.
 void WriteIntoSpecialFile(const std::string& userPath, const Target& target,
                           const std::function<void(FileSink&)>& produce) {
   const BlockedPipeSignal held;
-  Descriptor fd(::openat(target.folder.Get(), target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  Descriptor fd;
+  if (target.kernelLink) {
+    fd = OwnDescriptor(target);
+    if (!fd.Valid())
+      fd = Descriptor(::openat(target.folder.Get(), target.name.c_str(),
+                               O_WRONLY | O_CLOEXEC | O_NOCTTY | (S_ISREG(target.info.st_mode) ? O_TRUNC : 0)));
+  } else {
+    fd = Descriptor(::openat(target.folder.Get(), target.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  }
   if (!fd.Valid()) Check(userPath, errno);
   BufferedSink sink(fd.Get(), userPath);
   produce(sink);
@@ -594,6 +655,10 @@ void WriteFileSafely(const std::string& path, const std::function<void(FileSink&
   if (path.empty()) throw FileWriteError(path, ENOENT);
   Target target = Resolve(path);
   if (target.exists && S_ISDIR(target.info.st_mode)) throw FileWriteError(path, EISDIR);
+  if (target.kernelLink) {
+    WriteIntoSpecialFile(path, target, produce);
+    return;
+  }
   if (target.exists && S_ISFIFO(target.info.st_mode))
     RefuseOtherUsersEntry(path, target.folder.Get(), target.info, "a FIFO", "written");
   if (target.exists && S_ISREG(target.info.st_mode))

@@ -23,7 +23,10 @@
 // - SIGINT, SIGTERM and SIGHUP (where they would end the process) remove a
 //   temporary file still being written before they take their usual effect.
 // - A target that is not a regular file (a FIFO, a device, a link to one) is
-//   opened and written as it is, never replaced.
+//   opened and written as it is, never replaced. A name of one of the
+//   process's own descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is
+//   written through that descriptor, wherever it leads: a pipe, a socket, a
+//   terminal, or a file the shell opened for it (">>" appends to it).
 // - Every failure carries the system's reason (strerror of the errno that
 //   failed), one wording per reason.
 #pragma once

@@ -179,6 +179,28 @@ TEST_F(CliLimits, UnwritableStandardOutputFailsWithItsReason) {
   EXPECT_EQ(Lines(ReadWhole(dir / "s.csv")).size(), 200u);
 }
 
+// --samples /dev/stdout goes where standard output goes, after the fields:
+// into a pipe, and after what a log opened with ">>" already held.
+TEST_F(CliLimits, SamplesToStandardOutputGoWhereItGoes) {
+  const Outcome reference = RunCli(WithSamples(dir / "reference.csv"));
+  ASSERT_EQ(reference.status, 0);
+  const std::string samples = ReadWhole(dir / "reference.csv");
+  fs::remove(dir / "reference.csv");
+  std::string run = "\"$0\"";
+  for (const std::string& arg : WithSamples("/dev/stdout")) run += " " + ShellQuoted(arg);
+
+  const Outcome piped = RunProgram("/bin/sh", {"-c", run + " | cat", GLIMBO_CLI_PATH}, dir);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, reference.out + samples);
+
+  cases::PutFile(dir / "run.log", cases::kOldContent);
+  const Outcome appended =
+      RunProgram("/bin/sh", {"-c", run + " >> " + ShellQuoted((dir / "run.log").string()), GLIMBO_CLI_PATH}, dir);
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_EQ(ReadWhole(dir / "run.log"), cases::kOldContent + reference.out + samples);
+}
+
 // Ctrl-C, SIGTERM or a closed terminal during a long samples write: the
 // temporary file goes, the old file stays, and the run ends as the signal
 // says (its exit status is the signal's).

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "tests/support/file_cases.h"
@@ -108,6 +109,67 @@ TEST_F(SafeWrite, StreamedPiecesArriveWholeAndInOrder) {
     expected += "end\n";
   });
   EXPECT_EQ(FileText(dir / "big.csv"), expected);
+}
+
+// A name of one of the process's own descriptors (/dev/stdout leads to
+// /proc/self/fd/1) is written through that descriptor, whatever it holds: a
+// pipe or a socket, whose link text ("pipe:[N]") names no file, one left
+// non-blocking by whoever handed it down, which fills before its reader
+// comes, and a file opened for appending, which keeps what it had.
+TEST_F(SafeWrite, OwnDescriptorIsWrittenAsItIs) {
+  enum class Kind { Pipe, NonBlockingPipe, Socket, AppendedFile };
+  const struct {
+    const char* name;
+    Kind kind;
+    const char* folder;
+  } cases[] = {{"pipe", Kind::Pipe, "/proc/self/fd/"},
+               {"non-blocking pipe", Kind::NonBlockingPipe, "/dev/fd/"},
+               {"socket", Kind::Socket, "/dev/fd/"},
+               {"file opened for appending", Kind::AppendedFile, "/dev/fd/"}};
+  // Several times what a pipe holds.
+  std::string content;
+  for (int i = 0; content.size() < (1u << 20); ++i) content += std::to_string(i) + ",0.25\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2] = {-1, -1};  // [0] read back, [1] written
+    std::string before;
+    if (c.kind == Kind::Pipe || c.kind == Kind::NonBlockingPipe) {
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      if (c.kind == Kind::NonBlockingPipe) {
+        ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+      }
+    } else if (c.kind == Kind::Socket) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    } else {
+      before = kOldContent;
+      PutFile(dir / "log.txt", before);
+      ends[1] = ::open((dir / "log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      ends[0] = ::open((dir / "log.txt").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(ends[1], 0);
+    }
+    std::string got;
+    auto readAll = [&got, &ends] {
+      std::vector<char> piece(1 << 16);
+      for (ssize_t n; (n = ::read(ends[0], piece.data(), piece.size())) > 0;)
+        got.append(piece.data(), static_cast<std::size_t>(n));
+    };
+    // A pipe's or a socket's reader comes late, once the writer has filled it.
+    std::thread reader;
+    if (c.kind != Kind::AppendedFile)
+      reader = std::thread([&readAll] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        readAll();
+      });
+    EXPECT_EQ(WriteWith(c.folder + std::to_string(ends[1]), content), std::nullopt);
+    ::close(ends[1]);
+    if (reader.joinable())
+      reader.join();
+    else
+      readAll();
+    ::close(ends[0]);
+    EXPECT_TRUE(got == before + content) << got.size() << " bytes of " << (before + content).size();
+    EXPECT_EQ(Entries(dir), c.kind == Kind::AppendedFile ? std::set<std::string>{"log.txt"} : std::set<std::string>{});
+  }
 }
 
 // In place, the old content comes back when the new one finds no room.
