@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,34 @@ TEST_P(SceneRecord, ReplayedGivesTheWindowsFrame) {
   if (!target) GTEST_SKIP() << reason;
   Replay(frame);
   EXPECT_EQ(DifferingPixels(Pixels(*target), DesktopFrame(p)), 0);
+}
+
+// The recorder keeps GL's state from frame to frame as the window's context
+// does: the first frame is unlit, and once a chart has set flat shading the
+// cloud's axes and edges are flat too.
+TEST(SceneRecordState, FramesInheritTheStateEarlierFramesLeft) {
+  glimbo::stats::PanelModel chartPanel = PanelOf(kPanels[1]), cloudPanel = PanelOf(kPanels[0]);
+  glimbo::stats::SampleStore chart, cloud;
+  glimbo::stats::ComputeHistogram(chartPanel, chart);
+  chart.HistogramView = true;
+  glimbo::stats::ComputeScatter(cloudPanel, cloud);
+  const auto all = [](auto test) {
+    const auto& batches = rec::CurrentFrame().batches;
+    return !batches.empty() && std::all_of(batches.begin(), batches.end(), test);
+  };
+  const auto lit = [](const rec::Batch& b) { return b.lit && b.depthTest; };
+  const auto unlit = [](const rec::Batch& b) { return !b.lit && !b.depthTest; };
+  const auto flat = [](const rec::Batch& b) { return b.flat; };
+  const auto smoothLines = [](const rec::Batch& b) { return b.primitive != rec::Primitive::Lines || !b.flat; };
+
+  glimbo::view::OpenRecordedView(cloud, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
+  EXPECT_TRUE(all(unlit)) << "the first frame";
+  glimbo::view::RecordCurrentView(cloud);
+  EXPECT_TRUE(all(lit));
+  EXPECT_TRUE(all(smoothLines)) << "a cloud before any chart";
+  glimbo::view::RecordCurrentView(chart);
+  glimbo::view::RecordCurrentView(cloud);
+  EXPECT_TRUE(all(flat)) << "a cloud after a chart";
 }
 
 // GL's rule for the colour of a flat primitive, block by block: a line's

@@ -508,6 +508,17 @@ export function createSceneView(canvas) {
 
   view.turnOnce = turn;
 
+  // A new screen scale (the page moved to another screen, or was zoomed):
+  // the frame again at the canvas's new size in device pixels.
+  function watchScale() {
+    if (typeof window === 'undefined' || !window.matchMedia) return;
+    window.matchMedia(`(resolution: ${ratio()}dppx)`).addEventListener('change', () => {
+      redraw();
+      watchScale();
+    }, { once: true });
+  }
+  watchScale();
+
   view.rotate = function rotate(on) {
     if (timer !== null) clearInterval(timer);
     timer = null;
