@@ -11,12 +11,14 @@
 //   extern "C" EMSCRIPTEN_KEEPALIVE const SampleStore* glimbo_page_store();
 // the address of the store its computations fill.
 //
-// In the worker, after each "Пересчитать" (the first call opens the view as
-// the window opens it, with its unlit first frame left out of sight):
-//   import { describeScene } from './view/scene_worker.js';
+// In the worker, once the engine is ready, the window's first frame (unlit,
+// before any run), then the frame after each "Пересчитать":
+//   import { describeScene, firstScene } from './view/scene_worker.js';
+//   const first = firstScene(engine);
 //   const scene = describeScene(engine);
 //   postMessage({ ..., scene }, scene ? scene.transfer : []);
-// and in the page: view.setScene(scene).
+// and in the page: view.setScene(scene). describeScene opens the view first
+// itself where firstScene was not called.
 //
 // A frame that does not fit in memory comes back as null, and the module has
 // given back what it had taken; so does a module without the recorder.
@@ -78,11 +80,22 @@ const opened = new WeakSet();
 // The frame of the engine module's store, ready to post; null when there is
 // none. A worker has no screen scale: the frame is recorded at scale 1 and
 // the page's view scales its viewport to the canvas.
+function hasRecorder(engine) {
+  return typeof engine._glimbo_page_store === 'function' && typeof engine._glimbo_scene_draw === 'function';
+}
+
+export function firstScene(engine) {
+  if (!hasRecorder(engine)) return null;
+  opened.add(engine);
+  return openSceneMessage(engine, engine._glimbo_page_store()).message;
+}
+
 export function describeScene(engine) {
-  if (typeof engine._glimbo_page_store !== 'function' || typeof engine._glimbo_scene_draw !== 'function') return null;
+  if (!hasRecorder(engine)) return null;
   const store = engine._glimbo_page_store();
   if (!opened.has(engine)) {
     engine._glimbo_scene_open(store, 1);
+    engine._glimbo_scene_release();
     opened.add(engine);
   }
   return sceneMessage(engine, store).message;
