@@ -11,16 +11,24 @@
 namespace glimbo::stats {
 namespace {
 
-// A piece is a few tenths of a millisecond of Rayleigh values: small enough
-// to share out evenly and to hear a stop at once, large enough that taking
-// one costs nothing next to it. The ring holds kSlots blocks of states
-// (under a megabyte), the chain running kLag blocks ahead of the taking so
-// that the other threads always have pieces to make.
-constexpr uint32_t kUnitsPerPiece = 1024;
+// A piece is about a tenth of a millisecond of Rayleigh values: small
+// enough to share out evenly and to hear a stop at once, large enough that
+// the wake-up of the helper that makes it costs nothing next to it (a
+// quarter of this size woke a helper every few tens of microseconds, and on
+// 13 processors took 10 % more CPU time). The ring holds kSlots blocks of
+// states (3 MB for points), the chain running up to kSlots - 1 blocks ahead
+// of the taking so that the other threads always have pieces to make.
+constexpr uint32_t kUnitsPerPiece = 4096;
 constexpr uint32_t kPiecesPerBlock = 4;
 constexpr uint32_t kSlots = 4;
 constexpr uint64_t kLag = kSlots - 1;
 
+// On two threads or more the chain runs on a thread of its own (worker 1)
+// and the calling thread takes the blocks in order, so that the two serial
+// works overlap; both make pieces when they would otherwise wait, and the
+// other threads make pieces only. On one thread it does all three in turn.
+// A helper is woken for each piece the chain hands out, not all of them for
+// every block.
 class Pipeline {
 public:
   Pipeline(Generator& generator, uint64_t values, const SampleSteps& steps, const ProgressStage& stage)
@@ -37,15 +45,55 @@ public:
 
   uint64_t Blocks() const { return blocks_; }
 
-  // The calling thread: the chain, a share of the pieces, and the taking.
-  // Whatever it throws (a listener's failure) lets the helpers go first, as
-  // a stop does: they wait for the chain.
+  void Run() {
+    if (WorkerIndex() == 0) {
+      // Whatever the taking throws (a listener's failure) lets the others
+      // go first, as a stop does: they wait for the chain or the taking.
+      try {
+        if (WorkersStarted() == 1) {
+          RunAlone();
+        } else {
+          RunTaking();
+        }
+      } catch (...) {
+        Abandon();
+        throw;
+      }
+    } else if (WorkerIndex() == 1) {
+      RunChain();
+    } else {
+      RunHelper();
+    }
+  }
+
+private:
+  // One thread: the chain, each block's pieces and its taking in turn, the
+  // chain kLag blocks ahead.
+  void RunAlone() {
+    Generator chain = generator_;
+    for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
+      if (b < blocks_) Generate(chain, b);
+      if (b < kLag) continue;
+      if (!Take(b - kLag)) return;
+    }
+    generator_ = chain;
+  }
+
+  // The chain's thread: a block into each slot once its last block is
+  // taken, making pieces meanwhile.
   void RunChain() {
-    try {
-      RunChainUntilTaken();
-    } catch (...) {
-      Abandon();
-      throw;
+    Generator chain = generator_;
+    for (uint64_t b = 0; b < blocks_; ++b) {
+      if (b >= kSlots && !WaitUntilTaken(b - kSlots)) return;
+      Generate(chain, b);
+    }
+    generator_ = chain;
+  }
+
+  // The calling thread: each block once it is made, in order.
+  void RunTaking() {
+    for (uint64_t b = 0; b < blocks_; ++b) {
+      if (!WaitUntilPublished(b) || !Take(b)) return;
     }
   }
 
@@ -58,29 +106,29 @@ public:
         continue;
       }
       if (next_.load(std::memory_order_acquire) >= pieces_ || abandoned_.load(std::memory_order_acquire)) return;
-      const uint64_t seen = published_.load(std::memory_order_acquire);
-      if (next_.load(std::memory_order_acquire) < seen) continue;
-      published_.wait(seen, std::memory_order_acquire);
+      const uint32_t seen = wake_.load(std::memory_order_seq_cst);
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      if (next_.load(std::memory_order_seq_cst) >= published_.load(std::memory_order_seq_cst) &&
+          !abandoned_.load(std::memory_order_seq_cst))
+        wake_.wait(seen, std::memory_order_seq_cst);
+      sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
   }
 
-private:
-  void RunChainUntilTaken() {
-    Generator chain = generator_;
-    for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
-      if (b < blocks_) Generate(chain, b);
-      if (b < kLag) continue;
-      const uint64_t taken = b - kLag;
-      WaitUntilMade(taken);
-      const uint64_t first = taken * blockValues_;
-      steps_.takeInOrder(first, ValuesIn(first, blockValues_));
-      stage_.Report(taken + 1, blocks_);
-      if (stage_.Stopping()) {
-        Abandon();
-        return;
-      }
+  // Takes block b once its pieces are made; false after a stop.
+  bool Take(uint64_t b) {
+    WaitUntilMade(b);
+    if (abandoned_.load(std::memory_order_acquire)) return false;
+    const uint64_t first = b * blockValues_;
+    steps_.takeInOrder(first, ValuesIn(first, blockValues_));
+    taken_.store(static_cast<uint32_t>(b + 1), std::memory_order_release);
+    taken_.notify_one();  // the chain, if it waits for the slot
+    stage_.Report(b + 1, blocks_);
+    if (stage_.Stopping()) {
+      Abandon();
+      return false;
     }
-    generator_ = chain;
+    return true;
   }
 
   uint32_t ValuesIn(uint64_t first, uint32_t most) const {
@@ -91,16 +139,27 @@ private:
     return static_cast<uint32_t>(std::min<uint64_t>(kPiecesPerBlock, pieces_ - block * kPiecesPerBlock));
   }
 
-  // The slot's last block was taken kLag + 1 blocks ago, so it is free.
-  // A function of its own: inlined into the chain's loop, which a try block
-  // surrounds, the state went to memory and back at every step (1.2 times
-  // the time); here it stays on the FPU's stack.
+  // The slot's last block was taken, so it is free. A function of its own:
+  // inlined into the chain's loop, which a try block surrounds, the state
+  // went to memory and back at every step (1.2 times the time); here it
+  // stays on the FPU's stack.
   [[gnu::noinline]] void Generate(Generator& chain, uint64_t block) {
     const uint64_t first = block * blockValues_;
     chain.Fill(&states_[std::size_t{SlotOf(block)} * blockValues_], ValuesIn(first, blockValues_));
     made_[SlotOf(block)].store(0, std::memory_order_relaxed);
-    published_.store(std::min<uint64_t>((block + 1) * kPiecesPerBlock, pieces_), std::memory_order_release);
-    published_.notify_all();
+    published_.store(std::min<uint64_t>((block + 1) * kPiecesPerBlock, pieces_), std::memory_order_seq_cst);
+    wake_.fetch_add(1, std::memory_order_seq_cst);
+    // As many helpers as there are new pieces; after the last block every
+    // one, to end.
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+      if (block + 1 == blocks_) {
+        wake_.notify_all();
+      } else {
+        for (uint32_t k = 0; k < PiecesIn(block); ++k) wake_.notify_one();
+      }
+    }
+    publishedBlocks_.store(static_cast<uint32_t>(block + 1), std::memory_order_release);
+    publishedBlocks_.notify_one();
   }
 
   bool TakePiece(uint64_t& piece) {
@@ -125,27 +184,41 @@ private:
     if (made_[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == PiecesIn(block)) made_[slot].notify_all();
   }
 
-  // Makes pieces (of this block or later ones) until every piece of the
-  // block is made, then waits for the other threads' last ones.
-  void WaitUntilMade(uint64_t block) {
-    std::atomic<uint32_t>& made = made_[SlotOf(block)];
-    for (uint32_t seen = made.load(std::memory_order_acquire); seen < PiecesIn(block);
-         seen = made.load(std::memory_order_acquire)) {
+  // Waits, making pieces meanwhile, until `counter` reaches `target` or the
+  // run is abandoned; false then.
+  bool WaitFor(std::atomic<uint32_t>& counter, uint32_t target) {
+    for (uint32_t seen = counter.load(std::memory_order_acquire); seen < target;
+         seen = counter.load(std::memory_order_acquire)) {
+      if (abandoned_.load(std::memory_order_acquire)) return false;
       uint64_t piece;
       if (TakePiece(piece)) {
         Make(piece);
       } else {
-        made.wait(seen, std::memory_order_acquire);
+        counter.wait(seen, std::memory_order_acquire);
       }
     }
+    return !abandoned_.load(std::memory_order_acquire);
   }
 
-  // Lets the helpers go: no more pieces are handed out, and those waiting
-  // for the chain wake up.
+  bool WaitUntilPublished(uint64_t block) { return WaitFor(publishedBlocks_, static_cast<uint32_t>(block + 1)); }
+  bool WaitUntilTaken(uint64_t block) { return WaitFor(taken_, static_cast<uint32_t>(block + 1)); }
+  // Every piece of the block made (its states published before).
+  void WaitUntilMade(uint64_t block) { WaitFor(made_[SlotOf(block)], PiecesIn(block)); }
+
+  // Lets every other thread go: no more pieces are handed out, and those
+  // waiting for the chain, the taking or a block wake up.
   void Abandon() {
-    abandoned_.store(true, std::memory_order_release);
-    published_.fetch_add(1, std::memory_order_acq_rel);
-    published_.notify_all();
+    abandoned_.store(true, std::memory_order_seq_cst);
+    wake_.fetch_add(1, std::memory_order_seq_cst);
+    wake_.notify_all();
+    taken_.fetch_add(1, std::memory_order_acq_rel);
+    taken_.notify_all();
+    publishedBlocks_.fetch_add(1, std::memory_order_acq_rel);
+    publishedBlocks_.notify_all();
+    for (std::atomic<uint32_t>& made : made_) {
+      made.fetch_add(1, std::memory_order_acq_rel);
+      made.notify_all();
+    }
   }
 
   Generator& generator_;
@@ -157,8 +230,12 @@ private:
   const uint64_t pieces_;
   const uint64_t blocks_;
   std::vector<Extended> states_;
-  std::atomic<uint64_t> published_{0};  // pieces whose states are made
-  std::atomic<uint64_t> next_{0};       // the next piece to hand out
+  std::atomic<uint64_t> published_{0};        // pieces whose states are made
+  std::atomic<uint64_t> next_{0};             // the next piece to hand out
+  std::atomic<uint32_t> publishedBlocks_{0};  // blocks whose states are made
+  std::atomic<uint32_t> taken_{0};            // blocks taken
+  std::atomic<uint32_t> wake_{0};             // a new block, or the end
+  std::atomic<uint32_t> sleepers_{0};         // helpers waiting for one
   std::array<std::atomic<uint32_t>, kSlots> made_{};  // pieces made of each slot's block
   std::atomic<bool> abandoned_{false};
 };
@@ -170,14 +247,7 @@ void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const 
   Pipeline pipeline(generator, values, steps, stage);
   // A run of a few blocks is over before a thread would have started.
   threads = static_cast<unsigned>(std::clamp<uint64_t>(pipeline.Blocks() / 2, 1, std::max(threads, 1u)));
-  const std::thread::id caller = std::this_thread::get_id();
-  RunOnWorkers(threads, [&pipeline, caller] {
-    if (std::this_thread::get_id() == caller) {
-      pipeline.RunChain();
-    } else {
-      pipeline.RunHelper();
-    }
-  });
+  RunOnWorkers(threads, [&pipeline] { pipeline.Run(); });
   stage.ThrowIfStopping();
 }
 

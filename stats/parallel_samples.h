@@ -1,12 +1,13 @@
 // Making samples on every processor while the generator stays one serial
 // chain. The chain itself is cheap; what follows it per value (a logarithm
 // and a square root for Rayleigh) is not, and depends on nothing but the
-// state. So the calling thread runs the chain block by block into a small
-// ring of states, all threads turn the states into values piece by piece in
-// any order, and the calling thread takes each block's values in their
-// order (the sums whose roundings depend on it), a few blocks behind the
-// chain. The results are those of one thread doing all three in turn, on
-// any number of threads.
+// state. So one thread runs the chain block by block into a small ring of
+// states, all threads turn the states into values piece by piece in any
+// order, and the calling thread takes each block's values in their order
+// (the sums whose roundings depend on it), a few blocks behind the chain;
+// on two threads or more the chain and the taking run on threads of their
+// own, at the same time. The results are those of one thread doing all
+// three in turn, on any number of threads.
 #pragma once
 
 #include <cstdint>

@@ -25,17 +25,21 @@ constexpr std::size_t kStackBytes = std::size_t{256} << 10;
 
 // 0: no share given, every usable processor.
 thread_local unsigned tShare = 0;
+thread_local unsigned tIndex = 0;
+thread_local unsigned tStarted = 1;
 
 struct Helper {
   const std::function<void()>* work;
   const std::fenv_t* environment;
   unsigned share;
+  unsigned index;
 };
 
 extern "C" void* RunHelper(void* argument) noexcept {
   const Helper& helper = *static_cast<const Helper*>(argument);
   std::fesetenv(helper.environment);
   tShare = helper.share;
+  tIndex = helper.index;
   (*helper.work)();
   return nullptr;
 }
@@ -89,20 +93,31 @@ private:
   unsigned count_ = 0;
 };
 
-class ShareHeld {
+// The calling thread's place in a job for as long as it runs the job.
+class PlaceHeld {
 public:
-  explicit ShareHeld(unsigned share) : saved_(tShare) { tShare = share; }
-  ~ShareHeld() { tShare = saved_; }
-  ShareHeld(const ShareHeld&) = delete;
-  ShareHeld& operator=(const ShareHeld&) = delete;
+  PlaceHeld(unsigned share, unsigned started) : share_(tShare), index_(tIndex), started_(tStarted) {
+    tShare = share;
+    tIndex = 0;
+    tStarted = started;
+  }
+  ~PlaceHeld() {
+    tShare = share_;
+    tIndex = index_;
+    tStarted = started_;
+  }
+  PlaceHeld(const PlaceHeld&) = delete;
+  PlaceHeld& operator=(const PlaceHeld&) = delete;
 
 private:
-  unsigned saved_;
+  unsigned share_, index_, started_;
 };
 
 }  // namespace
 
 unsigned ThreadsAvailable() { return tShare > 0 ? tShare : UsableProcessors(); }
+unsigned WorkerIndex() { return tIndex; }
+unsigned WorkersStarted() { return tStarted; }
 
 void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   threads = std::max(threads, 1u);
@@ -122,7 +137,7 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
     started.reserve(stacks.Count());
     attributesMade = stacks.Count() > 0 && pthread_attr_init(&attributes) == 0;
     for (unsigned k = 0; attributesMade && k < stacks.Count(); ++k) {
-      helpers.push_back({&work, &environment, shareOf(k + 1)});
+      helpers.push_back({&work, &environment, shareOf(k + 1), k + 1});
       pthread_t thread;
       // Refused (no threads left): the threads running and this one share
       // the job.
@@ -143,7 +158,7 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
   if (attributesMade) pthread_attr_destroy(&attributes);
   std::exception_ptr failure;
   try {
-    const ShareHeld share(shareOf(0));
+    const PlaceHeld place(shareOf(0), static_cast<unsigned>(started.size()) + 1);
     work();
   } catch (...) {
     failure = std::current_exception();

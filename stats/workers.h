@@ -27,6 +27,14 @@ void RunOnWorkers(unsigned threads, const std::function<void()>& work);
 // threads its caller had (at least 1), the shares adding up to them.
 unsigned ThreadsAvailable();
 
+// Inside RunOnWorkers, which worker this is: 0 on the calling thread, 1, 2,
+// ... on the helpers in the order they were started; 0 outside.
+unsigned WorkerIndex();
+
+// Inside RunOnWorkers on the calling thread, how many threads run the job,
+// itself included: worker k exists for every k below it. 1 elsewhere.
+unsigned WorkersStarted();
+
 // Lets every thread allocate from the one arena of the program's start
 // instead of an arena of its own, which reserves 64 MB of address space
 // (on a cluster's address-space limit, room the samples need) for the few

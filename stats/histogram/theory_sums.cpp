@@ -297,6 +297,10 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   const std::thread::id caller = std::this_thread::get_id();
   RunOnWorkers(threads, [&groups, &next, plainCount, sum, &stage, caller] {
     const bool reporting = std::this_thread::get_id() == caller;
+    // Also before its first group: the helpers, started first, may have
+    // taken every group by then, and a stop asked for in this stage must
+    // still be heard in it.
+    if (reporting) stage.Report(std::min(next.load(), groups.size()), groups.size());
     for (std::size_t g = next++; g < groups.size() && !stage.Stopping(); g = next++) {
       if (g < plainCount) {
         SumInLeaps(groups[g]);

@@ -49,8 +49,9 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
 
 TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
   for (uint32_t unit : {2u, 3u})
-    for (uint64_t values : {uint64_t{0}, uint64_t{6}, uint64_t{unit} * 1024 * 4 + unit,
-                            uint64_t{unit} * 1024 * 4 * 4 + 2 * unit, uint64_t{unit} * 50001}) {
+    // Pieces of 4096 units, blocks of four pieces, a ring of four blocks.
+    for (uint64_t values : {uint64_t{0}, uint64_t{6}, uint64_t{unit} * 4096 + unit, uint64_t{unit} * 4096 * 4 + unit,
+                            uint64_t{unit} * 4096 * 4 * 4 + 2 * unit, uint64_t{unit} * 200001}) {
       PanelModel panel(",");
       Generator serial(panel);
       std::vector<float> expected(values);
@@ -59,7 +60,7 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
         expected[i] = AxisValue(serial.Next(), kRayleighIndex, 2);
         sum = static_cast<double>(static_cast<Extended>(sum) + expected[i]);
       }
-      for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      for (unsigned threads : {1u, 2u, 3u, 8u, 15u}) {
         SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads");
         const Made made = MakeWith(threads, values, unit);
         if (values > 0) {  // memcmp may not be given the null data of empty vectors
@@ -77,7 +78,7 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
 // A stop heard at the first report ends the chain and every helper (the
 // test would hang otherwise) and nothing is reported after it.
 TEST(ParallelSamples, AStopEndsEveryThread) {
-  for (unsigned threads : {1u, 2u, 8u}) {
+  for (unsigned threads : {1u, 2u, 8u, 15u}) {
     testing::RecordingProgress progress(0.0);
     EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), Stopped) << threads;
     EXPECT_EQ(progress.shares.size(), 1u) << threads;
@@ -93,7 +94,7 @@ TEST(ParallelSamples, AFailingListenerEndsEveryThread) {
       if (share > 0.1) throw std::bad_alloc();
     }
   };
-  for (unsigned threads : {1u, 2u, 8u}) {
+  for (unsigned threads : {1u, 2u, 8u, 15u}) {
     FailingProgress progress;
     EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), std::bad_alloc) << threads;
   }
