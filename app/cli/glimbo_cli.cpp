@@ -1,8 +1,10 @@
 #include "glimbo_cli.h"
 
+#include <clocale>
 #include <new>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/data_file_type.h"
@@ -28,6 +30,38 @@ void PrintFields(const stats::PanelModel& panel, std::ostream& out) {
 
 namespace {
 
+// A picture plug-in's Qt application sets the user's locale for the whole
+// process (setlocale(LC_ALL, "")): whatever glimbo-cli wrote after it would
+// change its numbers' notation and the system's reasons' language halfway
+// through a run. The run's own locale comes back once the picture is drawn.
+class KeptLocale {
+public:
+  KeptLocale() {
+    if (const char* now = std::setlocale(LC_ALL, nullptr)) saved_ = now;
+  }
+  ~KeptLocale() {
+    if (!saved_.empty()) std::setlocale(LC_ALL, saved_.c_str());
+  }
+  KeptLocale(const KeptLocale&) = delete;
+  KeptLocale& operator=(const KeptLocale&) = delete;
+
+private:
+  std::string saved_;
+};
+
+// A picture plug-in's file, drawn under the run's own locale.
+template <class Draw, class Job>
+std::string Drawn(Draw draw, const Job& job) {
+  std::string bytes, reason;
+  bool drawn = false;
+  {
+    const KeptLocale kept;
+    drawn = draw(job, bytes, reason);
+  }
+  if (!drawn) throw stats::GlimboError(reason);
+  return bytes;
+}
+
 void WriteFiles(const Options& options, const stats::PanelFields& panel, const stats::SampleStore& store) {
   if (options.samplesFile) {
     exporting::WriteFileSafely(*options.samplesFile, [&](exporting::FileSink& sink) {
@@ -48,9 +82,7 @@ void WriteFiles(const Options& options, const stats::PanelFields& panel, const s
     job.turns = options.turns;
     job.forReport = options.forReport;
     job.type = *exporting::PictureTypeOf(*options.pictureFile);
-    std::string bytes, reason;
-    if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);
-    exporting::WriteFileSafely(*options.pictureFile, bytes);
+    exporting::WriteFileSafely(*options.pictureFile, Drawn(draw, job));
   }
   if (options.fitPictureFile) {
     const DrawFitPictureFunction draw = LoadFitPicturePlugin();
@@ -58,9 +90,7 @@ void WriteFiles(const Options& options, const stats::PanelFields& panel, const s
     job.store = &store;
     job.panel = &panel;
     job.type = *exporting::PictureTypeOf(*options.fitPictureFile);
-    std::string bytes, reason;
-    if (!draw(job, bytes, reason)) throw stats::GlimboError(reason);
-    exporting::WriteFileSafely(*options.fitPictureFile, bytes);
+    exporting::WriteFileSafely(*options.fitPictureFile, Drawn(draw, job));
   }
 }
 

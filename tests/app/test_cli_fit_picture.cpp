@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <locale.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "app/cli/fit_picture_words.h"
 #include "export/picture_type.h"
 #include "tests/app/cli_support.h"
+#include "tests/support/russian_locale.h"
 
 namespace glimbo::cli {
 namespace {
@@ -233,6 +236,28 @@ TEST_F(CliFitPicture, ATestNotComputedIsSaidSo) {
   const QString page = SvgTexts(ReadWhole(file)).join("");
   EXPECT_EQ(page.count("не вычисляется"), 3) << qPrintable(page);
   EXPECT_TRUE(page.contains("Z, критерий Колмогорова — Смирнова: закон")) << qPrintable(page);
+}
+
+// The picture's Qt application takes the user's locale for the whole
+// process; what glimbo-cli says after the picture is drawn (here that its
+// folder is missing) stays in the program's words, with the system's
+// reason as every other message of a run gives it.
+TEST_F(CliFitPicture, WhatFollowsThePictureKeepsTheProgramsLocale) {
+  const fs::path locales = glimbo::testing::CompileRussianLocale(dir / "locales");
+  if (locales.empty()) GTEST_SKIP() << "no Russian locale here (localedef and the ru_RU source are needed)";
+  ::setenv("LOCPATH", locales.c_str(), 1);
+  const locale_t russian = ::newlocale(LC_ALL_MASK, "ru_RU.UTF-8", locale_t{});
+  ::unsetenv("LOCPATH");
+  ASSERT_NE(russian, locale_t{});
+  const std::string translated = ::strerror_l(ENOENT, russian);
+  ::freelocale(russian);
+  if (translated == std::strerror(ENOENT)) GTEST_SKIP() << "the C library's messages are not translated here";
+
+  const fs::path file = dir / "missing" / "fit.png";
+  const Outcome drawn = Draw(file, {"--decimal-separator", ","},
+                             "LOCPATH=" + ShellQuoted(locales.string()) + " LC_ALL=ru_RU.UTF-8");
+  EXPECT_EQ(drawn.status, 1);
+  EXPECT_EQ(drawn.err, "glimbo-cli: Cannot create file \"" + file.string() + "\". " + std::strerror(ENOENT) + "\n");
 }
 
 }  // namespace
