@@ -2,7 +2,7 @@
 """Runs two builds of glimbo-cli on the same random panels and compares
 everything they give the user, byte for byte: standard output (every
 field's text), standard error (every error), the exit status, the samples
-file and the histograms file (or that neither wrote one).
+file and the histograms file, as CSV or JSON (or that neither wrote one).
 
 Each build is a command prefix, for example
     build/app/cli/glimbo-cli
@@ -142,14 +142,15 @@ def make_panel(rnd, laws, limit):
     for axis in ("--x", "--y", "--z"):
         if rnd.random() < 0.85:
             args += [axis, rnd.choice(laws)]
+    ending = ".json" if rnd.random() < 0.3 else ".csv"
     if rnd.random() < 0.7:
-        name = "missing/samples.csv" if rnd.random() < 0.05 else "samples.csv"
+        name = ("missing/samples" if rnd.random() < 0.05 else "samples") + ending
         args += ["--samples", name]
         files.append(name)
     if mode == "histogram":
         if rnd.random() < 0.7:
-            args += ["--histograms", "histograms.csv"]
-            files.append("histograms.csv")
+            args += ["--histograms", "histograms" + ending]
+            files.append("histograms" + ending)
         if rnd.random() < 0.3:
             args.append("--fit")
     return args, files
@@ -218,7 +219,7 @@ def main():
     parser.add_argument("candidate", help="the second build's command prefix")
     parser.add_argument("--panels", type=int, default=1000)
     parser.add_argument("--seed", type=int, default=35)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="panels run at once")
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="panels run at once")
     parser.add_argument("--max-points", type=int, default=10**6, help="no panel has more points")
     parser.add_argument("--timeout", type=float, default=600, help="seconds one run may take")
     options = parser.parse_args()
