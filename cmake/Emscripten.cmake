@@ -59,6 +59,9 @@ if(GLIMBO_WASM_NODE)
     -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1
     "SHELL:--pre-js ${GLIMBO_WASM_PROCESSORS_JS}")
   if(GLIMBO_WASM_THREADS)
-    add_link_options(-sPTHREAD_POOL_SIZE=Module.glimboProcessors)
+    # A thread asked for beyond the pool is refused (EAGAIN) instead of
+    # waiting for a worker that would load only once the event loop runs:
+    # the engine's jobs then share out among the threads they have.
+    add_link_options(-sPTHREAD_POOL_SIZE=Module.glimboProcessors -sPTHREAD_POOL_SIZE_STRICT=2)
   endif()
 endif()

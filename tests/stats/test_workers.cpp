@@ -6,6 +6,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <atomic>
 #include <cfenv>
@@ -132,6 +135,18 @@ TEST(Workers, ThreadsTheSystemRefusesLeaveTheJobToTheOthers) {
 }
 #endif
 
+#if defined(__EMSCRIPTEN__)
+// In WebAssembly the workers are what Node.js or the page gives the program
+// (cmake/wasm_processors.js), the size of its thread pool.
+TEST(Workers, CountWhatTheProgramIsGiven) {
+  const int given = EM_ASM_INT({ return Module.glimboProcessors | 0; });
+  EXPECT_EQ(UsableProcessors(), static_cast<unsigned>(std::max(given, 1)));
+  EM_ASM({ Module.glimboProcessorsSaved = Module.glimboProcessors; Module.glimboProcessors = 1; });
+  EXPECT_EQ(UsableProcessors(), 1u);
+  EXPECT_EQ(DefaultBinThreads(), 1u);
+  EM_ASM({ Module.glimboProcessors = Module.glimboProcessorsSaved; });
+}
+#else
 // The workers follow the processors this process may run on (taskset,
 // Slurm), not the machine's count.
 TEST(Workers, CountTheProcessorsOfTheAffinityMask) {
@@ -163,6 +178,7 @@ TEST(Workers, CountTheProcessorsOfTheAffinityMask) {
   else
     unsetenv("SLURM_CPUS_ON_NODE");
 }
+#endif
 
 struct QuotaCase {
   const char* name;

@@ -7,9 +7,36 @@
 
 #include <sched.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace glimbo::testing {
 
+#if defined(__EMSCRIPTEN__)
+// In WebAssembly the program has the processors Node.js or the page gives
+// it (cmake/wasm_processors.js); one is as many as the test asks for, every
+// one the whole thread pool.
+class OneProcessor {
+public:
+  OneProcessor() : saved_(EM_ASM_INT({ return Module.glimboProcessors | 0; })) {
+    EM_ASM({ Module.glimboProcessors = 1; });
+  }
+  ~OneProcessor() { EM_ASM({ Module.glimboProcessors = $0; }, saved_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+  bool Held() const { return true; }
+
+private:
+  int saved_;
+};
+
+class EveryProcessor {
+public:
+  int Count() const { return EM_ASM_INT({ return Module.glimboProcessors | 0; }); }
+};
+#else
 class OneProcessor {
 public:
   OneProcessor() {
@@ -63,5 +90,6 @@ private:
   cpu_set_t saved_;
   bool changed_ = false;
 };
+#endif
 
 }  // namespace glimbo::testing
