@@ -8,6 +8,7 @@
 namespace glimbo::stats {
 namespace {
 
+using soft_extended_detail::LeadingZeros;
 using U128 = unsigned __int128;
 using X = SoftExtended;
 
@@ -61,10 +62,6 @@ U128 ShiftRightJam(U128 x, int shift) {
   return (x >> shift) | ((x << (128 - shift)) != 0 ? 1 : 0);
 }
 
-int LeadingZeros(U128 x) {
-  const uint64_t high = static_cast<uint64_t>(x >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
-}
 
 // The number sig * 2^(exponent - 127) (sig nonzero, with its lowest bit
 // sticky), rounded once to the extended format: to nearest, ties to even,
@@ -209,7 +206,7 @@ uint64_t IntegerSqrt(U128 n, U128& remainder) {
 
 }  // namespace
 
-X::operator double() const {
+double X::ToDoubleAnyCase() const {
   const Parts p = Unpack(*this);
   const uint64_t sign = p.negative ? uint64_t{1} << 63 : 0;
   switch (p.kind) {
@@ -239,7 +236,7 @@ X::operator double() const {
   return std::bit_cast<double>(sign | bits);
 }
 
-X::operator float() const {
+float X::ToFloatAnyCase() const {
   const Parts p = Unpack(*this);
   const uint32_t sign = p.negative ? uint32_t{1} << 31 : 0;
   switch (p.kind) {
@@ -340,12 +337,11 @@ std::ostream& operator<<(std::ostream& out, X x) {
   return out << static_cast<double>(x) << bits;
 }
 
-X operator+(X a, X b) { return Add(a, b, false); }
-X operator-(X a, X b) { return Add(a, b, true); }
-X operator*(X a, X b) { return Multiply(a, b); }
-X operator/(X a, X b) { return Divide(a, b); }
+X X::AddAnyCase(X a, X b, bool subtract) { return Add(a, b, subtract); }
+X X::MultiplyAnyCase(X a, X b) { return Multiply(a, b); }
+X X::DivideAnyCase(X a, X b) { return Divide(a, b); }
 
-int X::Compare(X a, X b) {
+int X::CompareAnyCase(X a, X b) {
   const Parts pa = Unpack(a), pb = Unpack(b);
   if (pa.kind == Kind::Nan || pb.kind == Kind::Nan || pa.kind == Kind::Refused || pb.kind == Kind::Refused) return 2;
   if (pa.kind == Kind::Zero && pb.kind == Kind::Zero) return 0;

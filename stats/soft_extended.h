@@ -26,6 +26,7 @@
 
 #include <bit>
 #include <concepts>
+#include <utility>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
@@ -108,6 +109,9 @@ public:
 
   explicit operator double() const;
   explicit operator float() const;
+  // Every case, for the inline forms below to fall back on.
+  double ToDoubleAnyCase() const;
+  float ToFloatAnyCase() const;
   explicit operator int64_t() const;
   explicit operator int32_t() const;
   // The low 32 bits of the 64-bit truncation, as the compiler converts.
@@ -123,6 +127,10 @@ public:
   friend SoftExtended operator-(SoftExtended a, SoftExtended b);
   friend SoftExtended operator*(SoftExtended a, SoftExtended b);
   friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+  // Every case of the four, for the inline forms to fall back on.
+  static SoftExtended AddAnyCase(SoftExtended a, SoftExtended b, bool subtract);
+  static SoftExtended MultiplyAnyCase(SoftExtended a, SoftExtended b);
+  static SoftExtended DivideAnyCase(SoftExtended a, SoftExtended b);
   SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
   SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
   SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -150,10 +158,157 @@ public:
 private:
   // -1, 0, 1 as a is below, equal to or above b; 2 when unordered.
   static int Compare(SoftExtended a, SoftExtended b);
+  static int CompareAnyCase(SoftExtended a, SoftExtended b);
 
   uint64_t significand_ = 0;
   uint16_t signExponent_ = 0;
 };
+
+// The common case inline: both operands normal numbers and the result
+// normal too, which the sample loops meet almost always; everything else
+// (zeros, denormals, infinities, NaNs, results out of the normal range)
+// goes to the general forms in the .cpp. Both give the same bits.
+namespace soft_extended_detail {
+
+using U128 = unsigned __int128;
+
+inline bool IsNormal(SoftExtended x) {
+  const unsigned biased = x.SignExponent() & 0x7FFF;
+  return biased - 1 < 0x7FFE && (x.Significand() >> 63) != 0;
+}
+
+inline int LeadingZeros(U128 x) {
+  const uint64_t high = static_cast<uint64_t>(x >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
+}
+
+// sig (nonzero, exact or with a sticky lowest bit below bit 62) times
+// 2^(biased - 16383 - 127) rounded to nearest; false where the result would
+// leave the normal range.
+inline bool RoundNormal(bool negative, int biased, U128 sig, SoftExtended& result) {
+  const int lead = LeadingZeros(sig);
+  sig <<= lead;
+  biased -= lead;
+  if (biased < 1) return false;
+  uint64_t m = static_cast<uint64_t>(sig >> 64);
+  const uint64_t rest = static_cast<uint64_t>(sig);
+  if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
+    if (++m == 0) {
+      m = SoftExtended::kLeadingBit;
+      ++biased;
+    }
+  }
+  if (biased > 0x7FFE) return false;
+  result = SoftExtended::FromBits(static_cast<uint16_t>((negative ? 0x8000 : 0) | biased), m);
+  return true;
+}
+
+inline bool Add(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& result) {
+  if (!IsNormal(a) || !IsNormal(b)) return false;
+  int ea = a.SignExponent() & 0x7FFF, eb = b.SignExponent() & 0x7FFF;
+  uint64_t ma = a.Significand(), mb = b.Significand();
+  bool na = (a.SignExponent() >> 15) != 0, nb = ((b.SignExponent() >> 15) != 0) != subtract;
+  if (ea < eb || (ea == eb && ma < mb)) {
+    std::swap(ea, eb);
+    std::swap(ma, mb);
+    std::swap(na, nb);
+  }
+  const int shift = ea - eb;
+  if (shift > 63) return false;
+  // Exact: b's bits all stay within the 128.
+  const U128 big = U128{ma} << 63, small = (U128{mb} << 63) >> shift;
+  if (na == nb) return RoundNormal(na, ea + 1, big + small, result);
+  const U128 difference = big - small;
+  if (difference == 0) {
+    result = SoftExtended();
+    return true;
+  }
+  return RoundNormal(na, ea + 1, difference, result);
+}
+
+inline bool Multiply(SoftExtended a, SoftExtended b, SoftExtended& result) {
+  if (!IsNormal(a) || !IsNormal(b)) return false;
+  const int ea = a.SignExponent() & 0x7FFF, eb = b.SignExponent() & 0x7FFF;
+  const bool negative = ((a.SignExponent() ^ b.SignExponent()) >> 15) != 0;
+  return RoundNormal(negative, ea + eb - SoftExtended::kBias + 1, U128{a.Significand()} * b.Significand(), result);
+}
+
+// (high 2^64 + low) / divisor for high < divisor, and the remainder.
+inline uint64_t Divide128(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
+#if defined(__x86_64__)
+  uint64_t quotient;
+  __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+  return quotient;
+#else
+  const U128 n = (U128{high} << 64) | low;
+  remainder = static_cast<uint64_t>(n % divisor);
+  return static_cast<uint64_t>(n / divisor);
+#endif
+}
+
+inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
+  if (!IsNormal(a) || !IsNormal(b)) return false;
+  const int ea = a.SignExponent() & 0x7FFF, eb = b.SignExponent() & 0x7FFF;
+  const bool negative = ((a.SignExponent() ^ b.SignExponent()) >> 15) != 0;
+  const uint64_t ma = a.Significand(), mb = b.Significand();
+  // The numerator ma 2^63 or ma 2^64, so that the first quotient has 64 bits.
+  const bool atLeast = ma >= mb;
+  uint64_t remainder;
+  const uint64_t high = Divide128(atLeast ? ma >> 1 : ma, atLeast ? ma << 63 : 0, mb, remainder);
+  const uint64_t low = Divide128(remainder, 0, mb, remainder);
+  const U128 quotient = (U128{high} << 64) | low | (remainder != 0 ? 1 : 0);
+  return RoundNormal(negative, ea - eb + SoftExtended::kBias - (atLeast ? 0 : 1), quotient, result);
+}
+
+}  // namespace soft_extended_detail
+
+inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  SoftExtended r;
+  return soft_extended_detail::Add(a, b, false, r) ? r : SoftExtended::AddAnyCase(a, b, false);
+}
+inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  SoftExtended r;
+  return soft_extended_detail::Add(a, b, true, r) ? r : SoftExtended::AddAnyCase(a, b, true);
+}
+inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  SoftExtended r;
+  return soft_extended_detail::Multiply(a, b, r) ? r : SoftExtended::MultiplyAnyCase(a, b);
+}
+inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  SoftExtended r;
+  return soft_extended_detail::Divide(a, b, r) ? r : SoftExtended::DivideAnyCase(a, b);
+}
+
+inline int SoftExtended::Compare(SoftExtended a, SoftExtended b) {
+  using soft_extended_detail::IsNormal;
+  if (!IsNormal(a) || !IsNormal(b)) return CompareAnyCase(a, b);
+  const bool na = (a.signExponent_ >> 15) != 0, nb = (b.signExponent_ >> 15) != 0;
+  if (na != nb) return na ? -1 : 1;
+  const soft_extended_detail::U128 ka = soft_extended_detail::U128{a.signExponent_} << 64 | a.significand_;
+  const soft_extended_detail::U128 kb = soft_extended_detail::U128{b.signExponent_} << 64 | b.significand_;
+  const int c = ka == kb ? 0 : ka < kb ? -1 : 1;
+  return na ? -c : c;
+}
+
+inline SoftExtended::operator double() const {
+  const int biased = (signExponent_ & 0x7FFF) - kBias + 1023;
+  if (!soft_extended_detail::IsNormal(*this) || biased < 1 || biased > 0x7FE) return ToDoubleAnyCase();
+  uint64_t kept = significand_ >> 11;
+  const uint64_t rest = significand_ & 0x7FF;
+  if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+  const uint64_t sign = static_cast<uint64_t>(signExponent_ >> 15) << 63;
+  return std::bit_cast<double>(sign | ((static_cast<uint64_t>(biased - 1) << 52) + kept));
+}
+
+inline SoftExtended::operator float() const {
+  const int biased = (signExponent_ & 0x7FFF) - kBias + 127;
+  if (!soft_extended_detail::IsNormal(*this) || biased < 1 || biased > 0xFE) return ToFloatAnyCase();
+  uint64_t kept = significand_ >> 40;
+  const uint64_t rest = significand_ & ((uint64_t{1} << 40) - 1), half = uint64_t{1} << 39;
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  const uint32_t sign = static_cast<uint32_t>(signExponent_ >> 15) << 31;
+  return std::bit_cast<float>(sign | static_cast<uint32_t>((static_cast<uint64_t>(biased - 1) << 23) + kept));
+}
 
 // The value as a double and its bits, for messages.
 std::ostream& operator<<(std::ostream& out, SoftExtended x);

@@ -25,8 +25,35 @@ namespace glimbo::stats {
 
 inline constexpr int kRayleighIndex = 1;
 
+// The value the exact sequence below narrows to, found in double where that
+// is sure, so that the software build need not take its logarithm (about a
+// microsecond) for every value. For a state s in [2^-1000, 1 - 2^-8]:
+//   - double(s) is s (1 + e), |e| <= 2^-53, so log(double(s)) is off from
+//     ln s by at most 2^-53 absolute, 2^-45 relative as |ln s| >= 2^-8;
+//   - the C library's log is within 1 ulp (the ARM-derived log of glibc and
+//     of musl is documented within 0.52 ulp; a test checks it here): 2^-52;
+//   - the root halves the relative error and adds 2^-53, the product with
+//     sigma (exact in double) another 2^-53;
+// so v is within 2^-45.9 of V = sigma sqrt(-2 kLn2 log2 s), the extended
+// sequence within 2^-62 of V (four roundings to 64 bits, each halved or
+// not by the root), and both within 2^-45 of v. When v (1 - 2^-44) and
+// v (1 + 2^-44) (each rounded once more, well inside the margin) narrow to
+// the same float, so does the extended sequence, rounding being monotone.
+// Otherwise, about one value in 2^19, false.
+inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
+  if (!(state >= Extended(0x1p-1000) && state <= Extended(1 - 0x1p-8))) return false;
+  const double v = std::sqrt(-2 * std::log(static_cast<double>(state))) * sigma;
+  const float low = static_cast<float>(v * (1 - 0x1p-44)), high = static_cast<float>(v * (1 + 0x1p-44));
+  value = low;
+  return low == high;
+}
+
 // Always inlined into the sample loops (see AxisValue).
 [[gnu::always_inline]] inline float RayleighValue(Extended state, LawScale scale) {
+#if GLIMBO_SOFT_EXTENDED
+  float sure;
+  if (SureRayleighValue(state, scale.sigma, sure)) return sure;
+#endif
   Extended value = ExtendedLn(state);
   value = value * -2.0;
   value = Sqrt(value);

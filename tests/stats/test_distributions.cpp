@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "stats/distributions/distributions.h"
+#include "stats/extended_math.h"
 #include "stats/histogram/histogram.h"
 #include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
@@ -72,6 +75,40 @@ protected:
 // A law with terms states its density's shape and its terms' error, which
 // its sums' leaps rest on. Checked here rather than by a static_assert: with
 // GCC's sanitizers a function's address is no constant expression.
+// The exact Rayleigh sequence, whatever the build's fast way.
+float ExactRayleighValue(Extended state, int32_t sigma) {
+  return static_cast<float>(Sqrt(ExtendedLn(state) * -2.0) * static_cast<Extended>(sigma));
+}
+
+// What the double shortcut of the Rayleigh value rests on: the C library's
+// log within 1 ulp of the 113-bit one, and the float it settles on the
+// exact sequence's, on states across its range and next to its ends.
+TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
+  std::mt19937_64 random(35);
+  std::vector<Extended> states = {Extended(0x1p-1000), Extended(1 - 0x1p-8), Extended(0.5), Extended(0.25),
+                                  NextAfter(Extended(1 - 0x1p-8), 0.0), NextAfter(Extended(0x1p-1000), 1.0)};
+  for (int k = 0; k < 300000; ++k) {
+    const Extended u = Extended(random() | 1) * 0x1p-64;
+    states.push_back(k % 3 == 0 ? Ldexp(u, -static_cast<int>(random() % 990)) : u);
+  }
+  double worstLog = 0;
+  int sure = 0;
+  for (const Extended s : states) {
+    const double d = static_cast<double>(s);
+    const Quad reference = testing::kQuadMath.log(static_cast<Quad>(d));
+    worstLog = std::max(worstLog, static_cast<double>((static_cast<Quad>(std::log(d)) - reference) / reference));
+    for (const int32_t sigma : {1, 2, -3, 46341, 2147483647, -2147483647 - 1}) {
+      float value;
+      if (!SureRayleighValue(s, sigma, value)) continue;
+      ++sure;
+      ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(ExactRayleighValue(s, sigma)))
+          << static_cast<double>(s) << " sigma " << sigma;
+    }
+  }
+  EXPECT_LE(worstLog, 0x1p-52);
+  EXPECT_GT(sure, static_cast<int>(states.size()) * 5);  // almost every value takes it
+}
+
 TEST(Distributions, EveryLawWithTermsStatesItsShapeAndError) {
   for (const Distribution& d : kDistributions) {
     if (d.theoryTerm == nullptr) continue;
