@@ -4,3 +4,8 @@ target_sources(bench_engine PRIVATE engine_bench_histogram.cpp bench_number_text
 target_sources(bench_engine PRIVATE bench_stream_words.cpp)
 add_executable(bench_vector_unit vector_unit.cpp)
 target_link_libraries(bench_vector_unit PRIVATE glimbo_stats)
+# The software extended real against the x87 unit on 10^9 operands.
+if(GLIMBO_HAS_X87)
+  add_executable(bench_soft_extended_differential soft_extended_differential.cpp)
+  target_link_libraries(bench_soft_extended_differential PRIVATE glimbo_stats quadmath)
+endif()

@@ -41,6 +41,13 @@ bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMB
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
 stage "sanitizers"
 
+# The engine with its extended reals in software (-DGLIMBO_EXTENDED=soft, as
+# on processors without the x87 unit): the engine's and glimbo-cli's tests
+# again, which hold it to the x87 build's results.
+bash scripts/build.sh build-soft -DGLIMBO_EXTENDED=soft -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF
+(cd build-soft && ctest --output-on-failure -j2 -L 'stats|cli')
+stage "software extended reals"
+
 # The fuzz targets of every text the programs read, 15 s each with clang's
 # sanitizers (scripts/fuzz.sh; the README tells how to fuzz for longer).
 bash scripts/fuzz.sh 15

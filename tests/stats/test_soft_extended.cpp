@@ -104,14 +104,7 @@ TEST_P(BinaryDifferential, EdgeOperands) {
 }
 
 TEST_P(BinaryDifferential, RandomOperands) {
-  const BinaryOperation& op = GetParam();
-  BitStream bits(0x5EED0000u + std::string(op.name).size());
-  Differences differences;
-  for (uint64_t i = RandomCount(); i > 0; --i) {
-    const SoftExtended a = Operand(bits, -1);
-    const SoftExtended b = Operand(bits, BiasedExponent(a));
-    if (!(op.x87(ToX87(a), ToX87(b)) == op.soft(a, b))) differences.Note(Hex(a) + " " + op.name + " " + Hex(b));
-  }
+  const Differences differences = RandomDifferences(GetParam(), RandomCount());
   EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
 }
 
@@ -124,14 +117,7 @@ TEST_P(UnaryDifferential, EdgeOperands) {
 }
 
 TEST_P(UnaryDifferential, RandomOperands) {
-  const UnaryOperation& op = GetParam();
-  BitStream bits(0xFACE0000u + std::string(op.name).size());
-  Differences differences;
-  for (uint64_t i = RandomCount(); i > 0; --i) {
-    // Half of them near 2^0 .. 2^64, where the integers and roundings live.
-    const SoftExtended a = Operand(bits, bits.Below(2) != 0 ? 16383 + static_cast<int>(bits.Below(64)) : -1);
-    if (!(op.x87(ToX87(a)) == op.soft(a))) differences.Note(std::string(op.name) + " " + Hex(a));
-  }
+  const Differences differences = RandomDifferences(GetParam(), RandomCount());
   EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
 }
 

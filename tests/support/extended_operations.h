@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "stats/soft_extended.h"
 #include "tests/support/extended_differential.h"
@@ -20,6 +21,20 @@ inline long double X87RoundToInteger(long double x) {
 inline long double X87Scale(long double x, long double power) {
   long double r;
   __asm__("fscale" : "=t"(r) : "0"(x), "u"(power));
+  return r;
+}
+
+// FYL2X with ST(1) = ln 2 (FLDLN2), and F2XM1: the engine's logarithm and
+// power of two on this processor.
+inline long double X87Ln(long double x) {
+  long double r;
+  __asm__("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(x));
+  return r;
+}
+
+inline long double X87Exp2Minus1(long double f) {
+  long double r;
+  __asm__("f2xm1" : "=t"(r) : "0"(f));
   return r;
 }
 
@@ -112,5 +127,28 @@ inline constexpr UnaryOperation kUnaryOperations[] = {
     {"to_int32", [](long double a) { return Bits(int64_t{X87ToInt32(a)}); },
      [](SoftExtended a) { return Bits(int64_t{static_cast<int32_t>(a)}); }},
 };
+
+// The random operands' disagreements, from a seed of the operation's own.
+inline Differences RandomDifferences(const BinaryOperation& op, uint64_t count) {
+  BitStream bits(0x5EED0000u + std::strlen(op.name));
+  Differences differences;
+  for (uint64_t i = count; i > 0; --i) {
+    const SoftExtended a = Operand(bits, -1);
+    const SoftExtended b = Operand(bits, BiasedExponent(a));
+    if (!(op.x87(ToX87(a), ToX87(b)) == op.soft(a, b))) differences.Note(Hex(a) + " " + op.name + " " + Hex(b));
+  }
+  return differences;
+}
+
+inline Differences RandomDifferences(const UnaryOperation& op, uint64_t count) {
+  BitStream bits(0xFACE0000u + std::strlen(op.name));
+  Differences differences;
+  for (uint64_t i = count; i > 0; --i) {
+    // Half of them near 2^0 .. 2^64, where the integers and roundings live.
+    const SoftExtended a = Operand(bits, bits.Below(2) != 0 ? 16383 + static_cast<int>(bits.Below(64)) : -1);
+    if (!(op.x87(ToX87(a)) == op.soft(a))) differences.Note(std::string(op.name) + " " + Hex(a));
+  }
+  return differences;
+}
 
 }  // namespace glimbo::test
