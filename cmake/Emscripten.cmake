@@ -20,6 +20,10 @@ list(REMOVE_ITEM CMAKE_CROSSCOMPILING_EMULATOR --experimental-wasm-threads)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE STRING
     "What runs this build's programs" FORCE)
 
+# Debian's Emscripten 3.1.6 has a libc++ without std::bit_cast: the
+# compiler's builtin under that name, in every C++ file.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/std_bit_cast.h>")
+
 # C++ exceptions are off by default in Emscripten; the engine reports bad
 # input by throwing. Every object file and the link need the same choice.
 add_compile_options(-fexceptions)

@@ -1,4 +1,4 @@
-// Force-included in the view's own WebAssembly module: Debian's
+// Force-included in every WebAssembly build (cmake/Emscripten.cmake): Debian's
 // Emscripten 3.1.6 ships a libc++ without std::bit_cast, which the
 // engine's extended real uses; the compiler's builtin is the same thing.
 #pragma once
