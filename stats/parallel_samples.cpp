@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kUnitsPerPiece = 4096;
 constexpr uint32_t kPiecesPerBlock = 4;
 constexpr uint32_t kSlots = 4;
-constexpr uint64_t kLag = kSlots - 1;
 
 // On two threads or more the chain runs on a thread of its own (worker 1)
 // and the calling thread takes the blocks in order, so that the two serial
@@ -68,13 +67,12 @@ public:
 
 private:
   // One thread: the chain, each block's pieces and its taking in turn, the
-  // chain kLag blocks ahead.
+  // block's states and values still in the cache.
   void RunAlone() {
     Generator chain = generator_;
-    for (uint64_t b = 0; b < blocks_ + kLag; ++b) {
-      if (b < blocks_) Generate(chain, b);
-      if (b < kLag) continue;
-      if (!Take(b - kLag)) return;
+    for (uint64_t b = 0; b < blocks_; ++b) {
+      Generate(chain, b);
+      if (!Take(b)) return;
     }
     generator_ = chain;
   }
