@@ -9,7 +9,7 @@
 
 namespace glimbo::exporting {
 
-inline const QString kInitialPictureName = QStringLiteral("ScrShot.bmp");
+inline const QString kInitialPictureName = QString::fromLatin1(kInitialPictureFile);
 inline const QString kDefaultExtension = QString::fromLatin1(kPictureEndings[0].suffix + 1);
 
 // The name with ".bmp" added when its file part has no dot at all, the rule

@@ -31,6 +31,9 @@ inline constexpr PictureEnding kPictureEndings[] = {
     {".eps", PictureType::Eps, nullptr, "Векторные EPS (*.eps)", false},
 };
 
+// The name the screenshot's save dialog offers first.
+inline constexpr char kInitialPictureFile[] = "ScrShot.bmp";
+
 // The type the name ends in, in any letter case; none for another ending.
 inline std::optional<PictureType> PictureTypeOf(const std::string& path) {
   if (const PictureEnding* ending = RowForName(kPictureEndings, path)) return ending->type;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "ui/error_box.h"
+#include "ui/progress_texts.h"
 #include "ui/window_decoration.h"
 
 namespace glimbo::ui {
@@ -18,7 +19,7 @@ namespace {
 
 // The progress window shows once the work has taken this long: shorter
 // work ends without it flashing up.
-constexpr int kShowAfterMs = 500;
+constexpr int kShowAfterMs = kProgressShowAfterMs;
 // How often the progress window takes the share done.
 constexpr int kPollMs = 50;
 constexpr int kSteps = 1000;
@@ -78,10 +79,10 @@ BackgroundRun::Outcome BackgroundRun::Run(
   std::atomic<bool> done{false};
   QEventLoop loop;
 
-  QProgressDialog dialog(what, QStringLiteral("Остановить"), 0, kSteps, &window_);
+  QProgressDialog dialog(what, QString::fromUtf8(kProgressStopCaption), 0, kSteps, &window_);
   dialog.setObjectName(QStringLiteral("ProgressWindow"));
   dialog.setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  dialog.setAccessibleName(QStringLiteral("Ход расчёта"));
+  dialog.setAccessibleName(QString::fromUtf8(kProgressSpokenName));
   dialog.setAccessibleDescription(what);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setAutoReset(false);

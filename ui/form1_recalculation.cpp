@@ -24,6 +24,7 @@
 #include "ui/fit_verdicts.h"
 #include "ui/form1.h"
 #include "ui/panel_snapshot.h"
+#include "ui/progress_texts.h"
 #include "ui/result_field.h"
 #include "view/gl_view.h"
 
@@ -112,7 +113,7 @@ bool TForm1::Recalculate(bool histogram) {
   const PanelSnapshot before(*this);
   const bool rotating = TimerEnabled();
   SetTimerEnabled(false);
-  const QString what = histogram ? QStringLiteral("Расчёт гистограмм") : QStringLiteral("Расчёт облака точек");
+  const QString what = QString::fromUtf8(histogram ? kHistogramProgressText : kScatterProgressText);
 
   PanelSnapshot panel = before;
   SampleStore fresh = StartingStore(store_, histogram);

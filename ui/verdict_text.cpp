@@ -2,28 +2,9 @@
 
 #include <QStringList>
 
+#include "ui/verdict_wording.h"
+
 namespace glimbo::ui {
-namespace {
-
-using glimbo::stats::FitNumber;
-
-// A test's line: its wording, %1... taking the numbers listed, in order.
-// The first number decides whether the test is defined.
-struct VerdictLine {
-  const char* wording;
-  std::array<FitNumber, 3> numbers;
-  int count;
-};
-
-constexpr VerdictLine kVerdictLines[] = {
-    {"Критерий χ² Пирсона: χ² = %1, степеней свободы: %2, p = %3",
-     {stats::kChiSquare, stats::kDegrees, stats::kChiSquareP}, 3},
-    {"Критерий Колмогорова–Смирнова: D = %1, p = %2", {stats::kDistance, stats::kDistanceP, {}}, 2},
-};
-
-constexpr char kComing[] = "Критерии согласия считаются…";
-
-}  // namespace
 
 QString VerdictText(const std::array<std::string, glimbo::stats::kFitNumberCount>& numbers) {
   QStringList lines;
@@ -36,6 +17,6 @@ QString VerdictText(const std::array<std::string, glimbo::stats::kFitNumberCount
   return lines.join(QLatin1Char('\n'));
 }
 
-QString VerdictComingText() { return QString::fromUtf8(kComing); }
+QString VerdictComingText() { return QString::fromUtf8(kVerdictComing); }
 
 }  // namespace glimbo::ui
