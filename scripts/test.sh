@@ -6,7 +6,8 @@
 # own without a window manager; the tests labelled "wayland" on a headless
 # sway compositor through Qt's wayland platform (scripts/with-sway.sh), and
 # "wayland_qt_decoration" on a headless weston, where Qt draws the title bars; the
-# web page's view against the window's frames in headless Chromium; then
+# web page's view against the window's frames and the whole page in headless
+# Chromium (scripts/test-web-view.sh, scripts/test-web.sh); then
 # the engine and command-line tests again with the address and
 # undefined-behaviour sanitizers, the fuzz targets for a bounded time, and
 # last the Debian package
@@ -36,6 +37,10 @@ stage "suite"
 # The web page's view against the window's frames, in headless Chromium.
 bash scripts/test-web-view.sh build
 stage "web view"
+# The whole page in headless Chromium: layout, fields against glimbo-cli's,
+# commands, offline use (about 3 min on two processors).
+bash scripts/test-web.sh build
+stage "web page"
 
 bash scripts/build.sh build-sanitize -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF -DGLIMBO_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

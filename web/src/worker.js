@@ -1,0 +1,61 @@
+// The page's Web Worker: the engine (WebAssembly) with its sample store.
+// The page sends panels to recalculate; the worker answers with the fields
+// and, through the view's own part, the scene to draw.
+import createGlimboEngine from './glimbo_engine.js';
+import { describeScene } from './view/scene_worker.js';
+
+let stopFlag = null;  // an Int32Array on memory shared with the page, if the page has it
+let running = null;   // the id of the request being computed
+// The handler is set at once, before the engine is ready: a message that
+// came while the module compiles would otherwise be lost.
+let engine = null;
+const engineReady = createGlimboEngine({
+  // Called by the engine a few times a second while it computes: the share
+  // done goes to the page, and the answer tells whether to stop.
+  glimboProgress(share) {
+    postMessage({ type: 'progress', id: running, share });
+    return stopFlag !== null && Atomics.load(stopFlag, 0) !== 0;
+  },
+}).then((module) => { engine = module; });
+
+function heapBytes() { return engine.HEAPU8.length; }
+
+// Messages are handled one at a time, in order, once the engine is ready.
+let queue = engineReady;
+onmessage = (event) => {
+  queue = queue.then(() => handle(event.data)).catch((failure) => {
+    postMessage({ type: 'crashed', id: event.data.id, message: String(failure && failure.message || failure) });
+  });
+};
+
+function handle(message) {
+  if (message.type === 'init') {
+    stopFlag = message.stopBuffer ? new Int32Array(message.stopBuffer) : null;
+    postMessage({ type: 'ready', heapBytes: heapBytes() });
+  } else if (message.type === 'run') {
+    running = message.id;
+    if (stopFlag !== null) Atomics.store(stopFlag, 0, 0);
+    let answer;
+    try {
+      answer = engine.recalculate(message.request);
+    } catch (failure) {
+      // The engine itself failed (not an error of the panel): the page
+      // shows it and starts a fresh worker.
+      postMessage({ type: 'crashed', id: message.id, message: String(failure && failure.message || failure) });
+      return;
+    }
+    running = null;
+    const scene = answer.stopped ? null : describeScene(engine);
+    postMessage({ type: 'done', id: message.id, answer, scene, heapBytes: heapBytes(), storeBytes: engine.storeBytes() },
+                scene && scene.transfer ? scene.transfer : []);
+  } else if (message.type === 'verdicts') {
+    running = message.id;
+    if (stopFlag !== null) Atomics.store(stopFlag, 0, 0);
+    const verdicts = engine.verdicts();
+    running = null;
+    postMessage({ type: 'verdicts', id: message.id, verdicts });
+  } else if (message.type === 'scene') {
+    const scene = describeScene(engine);
+    postMessage({ type: 'scene', id: message.id, scene }, scene && scene.transfer ? scene.transfer : []);
+  }
+}
