@@ -131,7 +131,10 @@ TEST_F(CliLimits, SamplesFileIsTheSameOnEveryProcessorAsOnOne) {
       std::vector<std::string> many = run, one = run;
       many.insert(many.end(), {"--samples", manyFile.string()});
       one.insert(one.end(), {"--samples", oneFile.string()});
-      ASSERT_EQ(RunExecutable(many, dir).status, 0);
+      {
+        const glimbo::testing::EveryProcessor all;
+        ASSERT_EQ(RunExecutable(many, dir).status, 0);
+      }
       {
         const glimbo::testing::OneProcessor held;
         ASSERT_TRUE(held.Held());

@@ -683,7 +683,7 @@ TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
     Cells plain;
     ReferenceBinPass(AxisFor(c, 1, plain));
     for (VectorUnit unit : Units())
-      for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      for (unsigned threads : {1u, 2u, 3u, 8u, 15u}) {
         Cells fast;
         const HistogramAxis axis = AxisFor(c, 1, fast);
         termThreads.clear();
@@ -761,7 +761,11 @@ TEST_P(FastRun, EqualsThePlainRun) {
     p->SetItemIndex(List::ComboBox3, lawZ);
   }
   SampleStore fast, plain, baseline, avx2, oneWorker;
-  ComputeHistogram(fastPanel, fast);
+  {
+    // On every processor of the machine, however the tests were started.
+    const glimbo::testing::EveryProcessor all;
+    ComputeHistogram(fastPanel, fast);
+  }
   // The same run with every step on one worker, as under `taskset -c 0`.
   PanelModel oneWorkerPanel = fastPanel;
   {

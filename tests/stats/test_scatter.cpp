@@ -252,7 +252,7 @@ TEST_F(ScatterTest, AStopEndsTheRunWhereItIsAskedFor) {
   }
 }
 
-// Every law on every worker gives the bits of the run on one worker (as
+// Every law on every processor gives the bits of the run on one worker (as
 // under `taskset -c 0`): the fields and every sample.
 TEST_F(ScatterTest, EveryWorkerGivesTheBitsOfOne) {
   for (int law : {kNoItemIndex, kRayleighIndex, 0}) {
@@ -260,7 +260,11 @@ TEST_F(ScatterTest, EveryWorkerGivesTheBitsOfOne) {
     panel.SetText(Field::Edit3, "150001");
     PanelModel onePanel = panel;
     SampleStore one;
-    ComputeScatter(panel, store);
+    {
+      // On every processor of the machine, however the tests were started.
+      const glimbo::testing::EveryProcessor all;
+      ComputeScatter(panel, store);
+    }
     {
       const glimbo::testing::OneProcessor held;
       ASSERT_TRUE(held.Held());
