@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "errors.h"
+#include "stats/quad_text.h"
 
 namespace glimbo::stats {
 namespace {
@@ -30,9 +31,8 @@ std::size_t SkipSpaces(std::string_view s, std::size_t i) {
 
 // strtold in the "C" locale, whatever LC_NUMERIC the program runs under.
 // Its long double is the extended real itself on x86; where it is IEEE's
-// binary128 instead, the 113-bit value is rounded to 64 bits
-// (FromBinary128), which is the extended real nearest the text unless the
-// 113-bit value lies exactly halfway between two of them.
+// binary128 instead, the 113-bit value is rounded to 64 bits, the text
+// deciding where it lies halfway (quad_text.h).
 Extended ParseCLocale(const std::string& canonical) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   const long double value = strtold_l(canonical.c_str(), nullptr, cLocale);
@@ -48,7 +48,7 @@ Extended ParseCLocale(const std::string& canonical) {
   static_assert(__LDBL_MANT_DIG__ == 113, "long double is the extended real or binary128");
   unsigned __int128 bits;
   std::memcpy(&bits, &value, 16);
-  return SoftExtended::FromBinary128(bits);
+  return NearestFromQuad(bits, canonical);
 #endif
 }
 

@@ -15,7 +15,7 @@ glimbo_gtests(test_stats_core)
 
 # The software extended real against the x87 unit, where there is one.
 if(GLIMBO_HAS_X87)
-  add_executable(test_soft_extended test_soft_extended.cpp test_soft_extended_math.cpp)
+  add_executable(test_soft_extended test_soft_extended.cpp test_soft_extended_math.cpp test_quad_text.cpp)
   target_link_libraries(test_soft_extended PRIVATE glimbo_stats GTest::gtest_main quadmath)
   glimbo_gtests(test_soft_extended)
 endif()
