@@ -6,8 +6,9 @@
 # included. Needs root.
 #
 # The system downloads its packages first; the tests then run without a
-# network, so that their X servers and whatever else they open stay apart
-# from this machine's (abstract sockets belong to the network namespace).
+# network (its loopback only), so that their X servers and whatever else they
+# open stay apart from this machine's (abstract sockets belong to the network
+# namespace).
 #
 # Usage: scripts/test-minimal.sh SUITE        e.g. trixie
 # The whole output goes to /var/tmp/glimbo-test-SUITE.log; the summary and,
@@ -35,6 +36,13 @@ else
   tar --exclude='./build*' -cf - . | tar -C "$chroot_root/src" -xf -
 fi
 
+# The browser tests' npm packages as this machine installed them from
+# web/package-lock.json (scripts/install-deps.sh, which test.sh ran first):
+# the system's own certificate store may not know the registry's, and
+# inside, install-deps.sh finds them in place and leaves them.
+if [ -f web/node_modules/.glimbo-lock ]; then
+  cp -a web/node_modules "$chroot_root/src/web/"
+fi
 # Inside, scripts/test.sh leaves out the minimal systems: no system in a system.
 run_inside() {
   chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c "cd /src && $1"
@@ -50,7 +58,10 @@ say "packages installed in $((SECONDS - step)) s"
 step=$SECONDS
 say "bash scripts/test.sh (without a network)"
 status=0
-unshare --net chroot "$chroot_root" /usr/bin/env -i \
+# The namespace's loopback is brought up, as on any machine without a
+# network: the browser tests' page is served on 127.0.0.1, and Chromium
+# takes a system whose loopback is down for one that is offline.
+unshare --net sh -c 'ip link set lo up && exec "$@"' sh chroot "$chroot_root" /usr/bin/env -i \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 \
   CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
 # Downloads that no longer match the release's lists go from the cache.
