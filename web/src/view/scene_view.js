@@ -439,13 +439,48 @@ export function createSceneView(canvas) {
     if (channel) { queued = run; channel.port2.postMessage(0); } else setTimeout(run, 0);
   }
 
-  function continueFrame(frame) {
-    if (pending !== frame) return;   // given up for a newer frame
+  // WebGL runs the drawing in the browser's GPU process, behind the page:
+  // at most two parts are on their way there at a time (WebGL 2's fences),
+  // so that the parts never pile up in front of the page's own work and the
+  // GPU always has the next one.
+  const kPartsInFlight = 2;
+  function roomForPart(frame) {
+    while (frame.fences.length > 0) {
+      const status = gl.getSyncParameter(frame.fences[0], gl.SYNC_STATUS);
+      if (status !== gl.SIGNALED) break;
+      gl.deleteSync(frame.fences.shift());
+    }
+    return frame.fences.length < kPartsInFlight;
+  }
+
+  function dropFences(frame) {
+    frame.fences.forEach((fence) => gl.deleteSync(fence));
+    frame.fences = [];
+  }
+
+  function drawNextPart(frame) {
     drawPart(frame.parts[frame.next++]);
+    if (version === 2) {
+      frame.fences.push(gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0));
+      gl.flush();
+    }
+  }
+
+  function continueFrame(frame) {
+    if (pending !== frame) {   // given up for a newer frame
+      dropFences(frame);
+      return;
+    }
+    if (version === 2 && !roomForPart(frame)) {
+      setTimeout(() => continueFrame(frame), 1);
+      return;
+    }
+    drawNextPart(frame);
     if (frame.next < frame.parts.length) {
       soon(() => continueFrame(frame));
       return;
     }
+    dropFences(frame);
     pending = null;
     present();
   }
@@ -463,9 +498,9 @@ export function createSceneView(canvas) {
       return;
     }
     view.drawing = true;
-    const frame = { parts, next: 0 };
+    const frame = { parts, next: 0, fences: [] };
     pending = frame;
-    drawPart(parts[frame.next++]);
+    drawNextPart(frame);
     soon(() => continueFrame(frame));
   }
 
