@@ -18,6 +18,8 @@
 
 #include "stats/distributions/distributions.h"
 #include "stats/extended_math.h"
+#include "stats/number_text.h"
+#include "stats/soft_extended_math.h"
 #include "stats/histogram/histogram.h"
 #include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
@@ -107,6 +109,27 @@ TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
   }
   EXPECT_LE(worstLog, 0x1p-52);
   EXPECT_GT(sure, static_cast<int>(states.size()) * 5);  // almost every value takes it
+}
+
+// A state whose Rayleigh value lies so close to the point halfway between
+// two floats (2.40069318 and the next, 2.40069342, with sigma 2) that the
+// last bit of its extended logarithm decides between them. glimbo-cli shows
+// it with every state equal to the seed:
+//   histogram --multiplier 1 --seed 0.4865497903941977097792923739882908762411
+//             --x rayleigh --z rayleigh --sigma 2 --decimal-separator .
+// The software build's logarithm is correctly rounded and gives the lower
+// float; the x87 unit's last bit is its maker's (this project's AMD
+// processors give the upper one), and the x87 build follows it.
+TEST(RayleighValue, AValueOnTheEdgeOfAFloatFollowsTheLogarithmsLastBit) {
+  const Extended state = TextToReal("0.4865497903941977097792923739882908762411", ".");
+  const float lower = 0x1.3349eap+1f, upper = 0x1.3349ecp+1f;
+  const float value = RayleighValue(state, ScaleOf(2));
+  const SoftExtended nearest = SoftLn(SoftExtended::FromBits(SignExponentOf(state), SignificandOf(state)));
+  const Extended ln = ExtendedLn(state);
+  const bool correctlyRounded =
+      SignificandOf(ln) == nearest.Significand() && SignExponentOf(ln) == nearest.SignExponent();
+  EXPECT_EQ(value, correctlyRounded ? lower : upper);
+  EXPECT_TRUE(correctlyRounded || !GLIMBO_SOFT_EXTENDED);
 }
 
 TEST(Distributions, EveryLawWithTermsStatesItsShapeAndError) {
