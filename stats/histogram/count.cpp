@@ -60,6 +60,24 @@ bool CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
   });
 }
 
+// The bin of each value that falls in one, for the widths that have any.
+template <typename Count>
+void ForEachMember(const HistogramAxis& axis, uint32_t begin, uint32_t end, Count count) {
+  if (std::isfinite(axis.width) && axis.width > 0) {
+    const uint32_t lastBin = axis.bins - 1;
+    const Extended low = BinEdge(0, axis.width);
+    const Extended high = BinEdge(axis.bins, axis.width);
+    for (uint32_t j = begin; j < end; j += 2) {
+      const float v = axis.samples[j];
+      if (low > v || !(high > v)) continue;
+      count(FindBin(v, axis.width, lastBin));
+    }
+  } else if (axis.width == HUGE_VAL) {
+    for (uint32_t j = begin; j < end; j += 2)
+      if (InBin(0, axis.width, axis.samples[j])) count(0);
+  }
+}
+
 bool CountIntoFirstBin(const HistogramAxis& axis, const ProgressStage& stage) {
   return ForEachValue(axis, stage, [&](uint32_t j) {
     if (InBin(0, axis.width, axis.samples[j])) axis.hist[0] = CountOne(axis.hist[0]);
@@ -67,6 +85,17 @@ bool CountIntoFirstBin(const HistogramAxis& axis, const ProgressStage& stage) {
 }
 
 }  // namespace
+
+void CountRange(const HistogramAxis& axis, uint32_t begin, uint32_t end, uint32_t* counts) {
+  if (axis.bins == 0) return;
+  ForEachMember(axis, begin, std::min(end, axis.drawCount), [counts](uint32_t bin) { ++counts[bin]; });
+}
+
+void CellsFromCounts(const HistogramAxis& axis, const uint32_t* counts) {
+  constexpr uint32_t kFloatCountStops = uint32_t{1} << 24;
+  for (uint32_t i = 0; i < axis.bins; ++i)
+    axis.hist[i] = PerPair(static_cast<float>(std::min(counts[i], kFloatCountStops)), axis.drawCount);
+}
 
 void CountBins(const HistogramAxis& axis, const ProgressStage& stage) {
   if (axis.bins == 0) return;

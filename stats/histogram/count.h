@@ -13,4 +13,12 @@ namespace glimbo::stats {
 // Stopped), so that the count may run on any thread.
 void CountBins(const HistogramAxis& axis, const ProgressStage& stage = ProgressStage());
 
+// The same count in pieces that any thread may make: the members of each
+// bin among the values j = begin, begin + 2, ... below end (begin of the
+// axis's parity) added to counts[0 .. bins - 1]; then the cells from the
+// whole counts, the very cells CountBins leaves (its float count stops at
+// 2^24, where adding one no longer changes it).
+void CountRange(const HistogramAxis& axis, uint32_t begin, uint32_t end, uint32_t* counts);
+void CellsFromCounts(const HistogramAxis& axis, const uint32_t* counts);
+
 }  // namespace glimbo::stats

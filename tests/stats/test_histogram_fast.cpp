@@ -671,6 +671,51 @@ TEST(FastBinPasses, EqualThePlainPassesForAnyScaleAndStart) {
                                 "case " + std::to_string(n++));
 }
 
+// Counts large enough to be shared out in pieces (two axes of 300,000
+// values, pieces of 131,072): the cells of the plain passes for every
+// width, awkward values among the others, on any number of threads.
+TEST(FastBinPasses, CountInPiecesOnAnyNumberOfThreads) {
+  std::vector<float> samples = AwkwardSamples();
+  samples.pop_back();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> spread(-1.0f, 9.0f);
+  while (samples.size() < 600000) samples.push_back(spread(random));
+  samples.push_back(0.0f);  // the unused last cell
+  for (double width : {0.3, 1e-3, HUGE_VAL, -0.3, std::nan("")}) {
+    const AxisCase c{samples, width, 0.0f, &kUniform, 4, 40};
+    Cells plainX, plainZ;
+    ReferenceBinPass(AxisFor(c, 0, plainX));
+    ReferenceBinPass(AxisFor(c, 1, plainZ));
+    for (unsigned threads : {1u, 2u, 3u, 15u}) {
+      Cells fastX, fastZ;
+      FastBinPasses(AxisFor(c, 0, fastX), AxisFor(c, 1, fastZ), threads, VectorUnit::Baseline);
+      const std::string what = "width " + std::to_string(width) + ", " + std::to_string(threads) + " threads";
+      ExpectSameCells(fastX, plainX, what + " X");
+      ExpectSameCells(fastZ, plainZ, what + " Z");
+    }
+  }
+}
+
+// A bin of more than 2^24 members: the float count stops where adding one
+// no longer changes it, and the whole counts give the same cell.
+TEST(FastBinPasses, WholeCountsGiveTheCellsOfTheFloatCount) {
+  const std::vector<uint32_t> counts = {0, 1, 16777215, 16777216, 16777217, 20000001};
+  std::vector<float> cells(counts.size());
+  std::vector<float> samples(2, 0.0f);
+  HistogramAxis axis;
+  axis.samples = samples.data();
+  axis.drawCount = 50000000;
+  axis.hist = cells.data();
+  axis.bins = static_cast<uint32_t>(counts.size());
+  CellsFromCounts(axis, counts.data());
+  float cell = 0.0f;
+  uint32_t counted = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    for (; counted < counts[i]; ++counted) cell = CountOne(cell);
+    EXPECT_EQ(Pattern(cells[i]), Pattern(PerPair(cell, axis.drawCount))) << counts[i];
+  }
+}
+
 TEST(FastBinPasses, GiveTheSameCellsOnAnyNumberOfThreads) {
   // Enough terms (20000 pairs x 40 bins) for the threads to share them.
   std::vector<float> samples;
