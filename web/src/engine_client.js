@@ -10,7 +10,7 @@
 // so the view can be drawn again as before. The same rebuilding gives back
 // memory that a finished run no longer needs: a WebAssembly memory only
 // grows, so a worker whose memory is far larger than its store is replaced.
-const kGiveBackAbove = 256 * 1024 * 1024;
+const kGiveBackAbove = 128 * 1024 * 1024;
 
 export class Engine {
   constructor({ onProgress, onScene, onFailure }) {
@@ -34,11 +34,17 @@ export class Engine {
         this.failAll(event.message || 'worker failed');
       };
       this.worker.onmessage = (event) => {
-        if (event.data.type === 'ready') resolve();
+        if (event.data.type === 'ready') {
+          if (event.data.scene) this.onScene(event.data.scene);
+          resolve();
+        }
         this.receive(event.data);
       };
     });
-    this.worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null });
+    // Only the first worker draws the view's opening frame; a later one
+    // rebuilds the store of the frame on show.
+    this.worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null, firstFrame: !this.started });
+    this.started = true;
     this.ready.catch(() => {});
   }
 
@@ -46,6 +52,10 @@ export class Engine {
     if (message.heapBytes !== undefined) this.heapBytes = message.heapBytes;
     if (message.type === 'progress') {
       if (this.pending.has(message.id) && !this.pending.get(message.id).replay) this.onProgress(message.share);
+      return;
+    }
+    if (message.type === 'scene') {
+      if (message.scene) this.onScene(message.scene);
       return;
     }
     const entry = this.pending.get(message.id);
@@ -59,7 +69,6 @@ export class Engine {
     if (message.type === 'done') {
       if (!message.answer.stopped) {
         if (!entry.replay) this.published = entry.request;
-        if (message.scene) this.onScene(message.scene);
         // A run's memory at its peak holds the store, the one it replaced
         // and the view's frame of it: a few times the store. Far beyond
         // that, a smaller run followed a large one; a rebuild is the

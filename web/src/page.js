@@ -31,6 +31,8 @@ export function decimalSeparator(language = navigator.language) {
 const separator = decimalSeparator();
 
 const view = createSceneView(document.getElementById('view'));
+// Without WebGL the page says so once and goes on: the fields still work.
+view.onerror = (text) => showError(text);
 let rotating = false;
 let busy = false;
 let verdictRun = 0;
@@ -47,7 +49,11 @@ progress.dialog.setAttribute('aria-label', layout.progress.spokenName);
 
 const engine = new Engine({
   onProgress(share) { progress.bar.value = Math.round(share * 1000); },
-  onScene(scene) { view.setScene(scene); },
+  onScene(scene) {
+    view.setScene(scene);
+    if (window.glimboPage && window.glimboPage.firstFrameAt === undefined)
+      view.whenDrawn().then(() => { window.glimboPage.firstFrameAt = performance.now(); });
+  },
 });
 engine.ready.catch((failure) => showError(`${failure.message}`));
 
@@ -202,4 +208,4 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:')
   navigator.serviceWorker.register('sw.js').catch(() => {});
 
 // For the page's tests and benchmarks.
-window.glimboPage = { engine, view, controls, decimalSeparator: separator };
+window.glimboPage = { engine, view, controls, decimalSeparator: separator, firstFrameAt: undefined };

@@ -2,7 +2,7 @@
 // The page sends panels to recalculate; the worker answers with the fields
 // and, through the view's own part, the scene to draw.
 import createGlimboEngine from './glimbo_engine.js';
-import { describeScene } from './view/scene_worker.js';
+import { describeScene, firstScene } from './view/scene_worker.js';
 
 let stopFlag = null;  // an Int32Array on memory shared with the page, if the page has it
 let running = null;   // the id of the request being computed
@@ -31,7 +31,9 @@ onmessage = (event) => {
 function handle(message) {
   if (message.type === 'init') {
     stopFlag = message.stopBuffer ? new Int32Array(message.stopBuffer) : null;
-    postMessage({ type: 'ready', heapBytes: heapBytes() });
+    // The view as the window opens it: axes and cube, before any run.
+    const scene = message.firstFrame ? firstScene(engine) : null;
+    postMessage({ type: 'ready', heapBytes: heapBytes(), scene }, scene && scene.transfer ? scene.transfer : []);
   } else if (message.type === 'run') {
     running = message.id;
     if (stopFlag !== null) Atomics.store(stopFlag, 0, 0);
@@ -45,17 +47,17 @@ function handle(message) {
       return;
     }
     running = null;
-    const scene = answer.stopped ? null : describeScene(engine);
-    postMessage({ type: 'done', id: message.id, answer, scene, heapBytes: heapBytes(), storeBytes: engine.storeBytes() },
-                scene && scene.transfer ? scene.transfer : []);
+    // The fields first; the view's frame of the new store follows.
+    postMessage({ type: 'done', id: message.id, answer, heapBytes: heapBytes(), storeBytes: engine.storeBytes() });
+    if (!answer.stopped) {
+      const scene = describeScene(engine);
+      postMessage({ type: 'scene', scene }, scene && scene.transfer ? scene.transfer : []);
+    }
   } else if (message.type === 'verdicts') {
     running = message.id;
     if (stopFlag !== null) Atomics.store(stopFlag, 0, 0);
     const verdicts = engine.verdicts();
     running = null;
     postMessage({ type: 'verdicts', id: message.id, verdicts });
-  } else if (message.type === 'scene') {
-    const scene = describeScene(engine);
-    postMessage({ type: 'scene', id: message.id, scene }, scene && scene.transfer ? scene.transfer : []);
   }
 }

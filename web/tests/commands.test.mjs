@@ -59,6 +59,28 @@ describe('web.commands', () => {
     assert.equal(await page.getAttribute('#Edit19', 'title'), null);
   }));
 
+  it('turns the view with "Вращать", holds it for a run, and "Сброс" turns it back', withPage({}, async (page) => {
+    await recalculate(page);
+    const frame = () => page.evaluate(() => Array.from(window.glimboPage.view.pixels()).join(','));
+    const start = await frame();
+    const turns = () => page.evaluate(() => window.glimboPage.view.turns);
+    await page.click('#BitBtn1');
+    await page.waitForFunction(() => window.glimboPage.view.turns >= 3);
+    // A run holds the rotation and gives it back.
+    await recalculate(page);
+    const after = await turns();
+    await page.waitForFunction((n) => window.glimboPage.view.turns > n, after);
+    await page.click('#BitBtn1');
+    const stopped = await turns();
+    await page.waitForTimeout(200);
+    assert.equal(await turns(), stopped);
+    assert.notEqual(await frame(), start);
+    await page.click('#Button1');
+    await page.evaluate(() => window.glimboPage.view.whenDrawn());
+    assert.equal(await turns(), 0);
+    assert.equal(await frame(), start);
+  }));
+
   it('opens the about window above the page without blocking it; "О-Кей!" hides it', withPage({}, async (page) => {
     await page.click('#SpeedButton1');
     const about = await page.$eval('#AboutBox', (e) => ({
@@ -164,11 +186,11 @@ describe('web.commands', () => {
     const heap = () => page.evaluate(() => window.glimboPage.engine.heapBytes);
     await page.fill('#Edit3', '12000000');
     await recalculate(page);
-    assert.ok(await heap() > 300e6);
+    assert.ok(await heap() > 100e6);
     await page.fill('#Edit3', '1000');
     await recalculate(page);
     assert.deepEqual(await fieldTexts(page), before);
-    await page.waitForFunction(() => window.glimboPage.engine.heapBytes < 100e6);
+    await page.waitForFunction(() => window.glimboPage.engine.heapBytes < 50e6);
     await recalculate(page);
     assert.deepEqual(await fieldTexts(page), before);
   }));
