@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 cpus="${2:-2}"
 echo "$(lscpu | sed -n 's/^Model name: *//p'); load:$(uptime | sed 's/.*load average//'); processors: $cpus"
-export NODE_PATH=/usr/share/nodejs
+. scripts/emscripten-env.sh
 emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null 2>&1
 cmake --build build-scene-wasm >/dev/null
 taskset -c "$cpus" xvfb-run -a "$build/bench/bench_view" --benchmark_filter='BM_DrawScatterInParts/1000000$' \

@@ -23,8 +23,7 @@ case "$target" in
     cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake "${options[@]}" "$@" >/dev/null
     cmake --build build-aarch64 -j"$jobs" ;;
   wasm)
-    # Emscripten's optimiser finds its Node.js modules only here.
-    export NODE_PATH=/usr/share/nodejs
+    . scripts/emscripten-env.sh
     emcmake cmake -S . -B build-wasm "${options[@]}" "$@" >/dev/null
     cmake --build build-wasm -j"$jobs" ;;
   *) echo "build-cross.sh: the target is aarch64 or wasm, not '$target'" >&2; exit 2 ;;

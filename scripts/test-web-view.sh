@@ -7,8 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native="${1:-build}"
-# Emscripten's JavaScript optimiser finds its modules (acorn) there.
-export NODE_PATH=/usr/share/nodejs
+. scripts/emscripten-env.sh
 emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null 2>&1
 cmake --build build-scene-wasm -j"$(nproc)" >/dev/null
 node web/tests/scene_view.test.mjs --cli "$native/app/cli/glimbo-cli" --scene build-scene-wasm

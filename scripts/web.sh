@@ -23,13 +23,7 @@ esac
 bash scripts/install-packages.sh "${packages[@]}"
 
 obj=build-web-obj
-# Debian's Emscripten finds its JavaScript modules here.
-export NODE_PATH=/usr/share/nodejs
-# Emscripten keeps the libraries it builds in a cache; a user who cannot
-# write the system's gets one of their own in the build folder.
-if [ ! -w /usr/share/emscripten/cache ]; then
-  export EM_CACHE="$PWD/$obj/emscripten-cache"
-fi
+. scripts/emscripten-env.sh
 
 cmake -S web/tools -B "$obj/tools" >/dev/null
 cmake --build "$obj/tools" -j4 >/dev/null
