@@ -72,7 +72,11 @@ TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
 // the workers outnumber them.
 TEST(Workers, JobsInsideJobsShareTheProcessors) {
   const unsigned processors = ThreadsAvailable();
-  for (unsigned outer : {1u, 2u, 3u, processors, processors + 5}) {
+  std::vector<unsigned> outers = {1, 2, 3, processors, processors + 5};
+#if defined(__EMSCRIPTEN__)  // a WebAssembly page's pool holds no more threads than processors
+  std::erase_if(outers, [processors](unsigned outer) { return outer > processors; });
+#endif
+  for (unsigned outer : outers) {
     SCOPED_TRACE(std::to_string(outer) + " outer workers on " + std::to_string(processors));
     std::atomic<unsigned> inner{0}, outerCalls{0}, least{processors}, most{0};
     RunOnWorkers(outer, [&] {
