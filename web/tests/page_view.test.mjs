@@ -1,0 +1,82 @@
+// The page's view on the whole page: after "Пересчитать" its canvas is the
+// window's frame of the same panel (glimbo-cli --picture), the cloud and the
+// chart; "Вращать" turns it step by step as the window's timer does and
+// "Сброс" gives back the frame it started from.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { compare, expectMatch, kMostDifferingBlocks } from './frame_compare.mjs';
+import { cli, launch, openPage, recalculate } from './page_harness.mjs';
+
+const work = mkdtempSync(join(tmpdir(), 'glimbo-page-view-'));
+
+function picture(args, name) {
+  const file = join(work, name);
+  execFileSync(cli, [...args, '--decimal-separator', ',', '--picture', file], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return readFileSync(file).toString('base64');
+}
+
+// Each panel as the page is given it and as glimbo-cli's options say it.
+const kPanels = [
+  { name: 'cloud', texts: { Edit3: '20000' }, cli: ['scatter', '--points', '20000'] },
+  { name: 'chart', texts: { Edit11: '12' }, items: { ComboBox1: '1' }, histogram: true,
+    cli: ['histogram', '--bins', '12', '--x', 'rayleigh'] },
+];
+
+async function showPanel(page, panel) {
+  if (panel.histogram) await page.check('#RadioButton2');
+  for (const [name, text] of Object.entries(panel.texts)) await page.fill(`#${name}`, text);
+  for (const [name, item] of Object.entries(panel.items || {})) await page.selectOption(`#${name}`, item);
+  await recalculate(page);
+  await page.waitForFunction(() => window.glimboPage.view.turns !== undefined);
+  await page.evaluate(() => window.glimboPage.view.whenDrawn());
+}
+
+describe('web.view', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(async () => {
+    if (browser) await browser.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+  const withPage = (body) => async () => {
+    const p = await openPage({ browser });
+    try {
+      await body(p.page);
+    } finally {
+      await p.close();
+    }
+  };
+
+  for (const panel of kPanels)
+    it(`draws the ${panel.name} as the window does`, withPage(async (page) => {
+      await showPanel(page, panel);
+      expectMatch(await compare(page, picture(panel.cli, `${panel.name}.png`), 'glimboPage.view'), panel.name);
+    }));
+
+  it('turns with "Вращать" and turns back with "Сброс"', withPage(async (page) => {
+    const chart = kPanels[1];
+    await showPanel(page, chart);
+    const before = await page.evaluate(() => Array.from(window.glimboPage.view.devicePixels()));
+    await page.click('#BitBtn1');
+    await page.waitForFunction(() => window.glimboPage.view.turns >= 20);
+    await page.click('#BitBtn1');
+    const turns = await page.evaluate(async () => {
+      await window.glimboPage.view.whenDrawn();
+      return window.glimboPage.view.turns;
+    });
+    const turned = picture([...chart.cli, '--turns', String(turns)], 'turned.png');
+    expectMatch(await compare(page, turned, 'glimboPage.view'), `the chart after ${turns} turns`);
+    const unturned = await compare(page, picture(chart.cli, 'unturned.png'), 'glimboPage.view');
+    assert.ok(unturned.share > kMostDifferingBlocks, 'the turned chart looks like the unturned one');
+    await page.click('#Button1');
+    const after = await page.evaluate(async () => {
+      await window.glimboPage.view.whenDrawn();
+      return Array.from(window.glimboPage.view.devicePixels());
+    });
+    assert.ok(after.every((v, k) => v === before[k]), 'after "Сброс" the frame is the first one');
+  }));
+});
