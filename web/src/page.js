@@ -97,9 +97,15 @@ function requestOfPanel() {
   };
 }
 
+let verdictsComing = false;
+
 async function recalculate() {
   if (busy) return;
   busy = true;
+  // Verdicts still sorting a large run's values give way to the new run
+  // where a stop is heard at once (shared memory); elsewhere the run waits
+  // for them, as ending the worker would cost a whole run again.
+  if (verdictsComing && engine.shared) engine.stop();
   form.setAttribute('aria-busy', 'true');
   const wasRotating = rotating;
   setRotation(false);
@@ -123,11 +129,14 @@ async function recalculate() {
   }
   if (answer.texts) answer.texts.forEach((text, k) => { $(fieldNames[k]).value = text; });
   const run = ++verdictRun;
+  verdictsComing = false;
   for (const name of uFields) setVerdict(name, '');
   if (request.histogram && !answer.error) {
     for (const name of uFields) setVerdict(name, layout.verdictComing);
+    verdictsComing = true;
     engine.verdicts().then((verdicts) => {
       if (run !== verdictRun) return;
+      verdictsComing = false;
       uFields.forEach((name, k) => setVerdict(name, verdicts ? verdicts[k] : ''));
     }).catch(() => {});
   }
