@@ -4,7 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
@@ -24,34 +24,42 @@ constexpr std::size_t kCountBytes = std::size_t{32} << 20;
 
 // Both axes' counts in pieces on every thread, each thread's own counts
 // added up at the end: no thread waits for an axis the others have finished.
-// The calling thread reports how many pieces are handed out.
-void CountInPieces(std::span<const HistogramAxis, 2> axes, unsigned threads, const ProgressStage& stage) {
+// The calling thread reports how many pieces are handed out. Every thread's
+// bins are made here, on the calling thread, since a helper must not throw:
+// where memory does not hold them, false, and nothing is counted.
+bool CountInPieces(std::span<const HistogramAxis, 2> axes, unsigned threads, const ProgressStage& stage) {
   std::array<uint32_t, 2> pieces;
   for (int a = 0; a < 2; ++a) {
     const uint32_t values = axes[a].drawCount > axes[a].first ? axes[a].drawCount - axes[a].first : 0;
     pieces[a] = axes[a].bins == 0 ? 0 : (values + kCountPieceValues - 1) / kCountPieceValues;
   }
   const uint64_t total = uint64_t{pieces[0]} + pieces[1];
-  std::vector<uint32_t> sums(std::size_t{axes[0].bins} + axes[1].bins, 0);
-  std::mutex adding;
+  const std::size_t binsOfBoth = std::size_t{axes[0].bins} + axes[1].bins;
+  // Worker k counts into bins k * binsOfBoth on.
+  std::vector<uint32_t> counts;
+  try {
+    counts.assign(binsOfBoth * threads, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   std::atomic<uint64_t> next{0};
-  const std::thread::id caller = std::this_thread::get_id();
   RunOnWorkers(threads, [&] {
-    const bool reporting = std::this_thread::get_id() == caller;
-    std::vector<uint32_t> counts(sums.size(), 0);
+    const bool reporting = WorkerIndex() == 0;
+    uint32_t* own = counts.data() + std::size_t{WorkerIndex()} * binsOfBoth;
     for (uint64_t p = next++; p < total && !stage.Stopping(); p = next++) {
       const int a = p < pieces[0] ? 0 : 1;
       const uint32_t piece = static_cast<uint32_t>(a == 0 ? p : p - pieces[0]);
       const uint32_t begin = axes[a].first + piece * kCountPieceValues;
-      CountRange(axes[a], begin, begin + kCountPieceValues, counts.data() + (a == 0 ? 0 : axes[0].bins));
+      CountRange(axes[a], begin, begin + kCountPieceValues, own + (a == 0 ? 0 : axes[0].bins));
       if (reporting) stage.Report(std::min(next.load(), total), total);
     }
-    const std::lock_guard<std::mutex> hold(adding);
-    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += counts[i];
   });
   stage.ThrowIfStopping();
-  CellsFromCounts(axes[0], sums.data());
-  CellsFromCounts(axes[1], sums.data() + axes[0].bins);
+  for (unsigned k = 1; k < threads; ++k)
+    for (std::size_t i = 0; i < binsOfBoth; ++i) counts[i] += counts[k * binsOfBoth + i];
+  CellsFromCounts(axes[0], counts.data());
+  CellsFromCounts(axes[1], counts.data() + axes[0].bins);
+  return true;
 }
 
 }  // namespace
@@ -64,10 +72,10 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
   // A small count is over before the threads would have started; one axis
   // given twice is counted twice, in turn.
   const uint64_t values = uint64_t{x.drawCount} + z.drawCount;
-  if (apart && threads > 1 && values >= 4 * kCountPieceValues && countBytes <= kCountBytes) {
-    CountInPieces(axes, static_cast<unsigned>(std::min<uint64_t>(threads, values / kCountPieceValues)),
-                  stage.Part(0, 0.5));
-  } else {
+  // Where memory does not hold every thread's bins, as on one thread.
+  if (!(apart && threads > 1 && values >= 4 * kCountPieceValues && countBytes <= kCountBytes &&
+        CountInPieces(axes, static_cast<unsigned>(std::min<uint64_t>(threads, values / kCountPieceValues)),
+                      stage.Part(0, 0.5)))) {
     // Each axis on a thread of its own where there are two, the calling
     // thread reporting its own.
     const ProgressStage counts[] = {stage.Part(0, 0.25), stage.Part(0.25, 0.5)};

@@ -94,13 +94,21 @@ TEST(CliMemoryPlan, NothrowAllocationFailsAsNullAndCounts) {
   delete[] first;
 }
 
-class CliMemory : public TempDir, public ::testing::WithParamInterface<const char*> {};
+// A mode and a point count: a few points run on one thread, a histogram
+// of many shares its counts out among every processor's threads.
+struct MemoryRun {
+  const char* mode;
+  const char* points;
+};
+
+class CliMemory : public TempDir, public ::testing::WithParamInterface<MemoryRun> {};
 
 TEST_P(CliMemory, EveryFailedAllocationIsOutOfMemory) {
   const fs::path samples = dir / "samples.csv", bins = dir / "bins.csv";
-  std::vector<std::string> args = {GetParam(), "--decimal-separator", ",", "--points", "20",
+  const std::string mode = GetParam().mode;
+  std::vector<std::string> args = {mode, "--decimal-separator", ",", "--points", GetParam().points,
                                    "--bins", "4", "--samples", samples.string()};
-  if (std::string(GetParam()) == "histogram") args.insert(args.end(), {"--histograms", bins.string()});
+  if (mode == "histogram") args.insert(args.end(), {"--histograms", bins.string()});
   ASSERT_EQ(RunCli(args).status, 0);
   const std::string samplesText = ReadWhole(samples), binsText = ReadWhole(bins);
 
@@ -139,7 +147,12 @@ TEST_P(CliMemory, EveryFailedAllocationIsOutOfMemory) {
   EXPECT_GT(gArrayFailures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CliMemory, ::testing::Values("scatter", "histogram"));
+INSTANTIATE_TEST_SUITE_P(Modes, CliMemory,
+                         ::testing::Values(MemoryRun{"scatter", "20"}, MemoryRun{"histogram", "20"},
+                                           MemoryRun{"histogram", "140000"}),
+                         [](const ::testing::TestParamInfo<MemoryRun>& info) {
+                           return std::string(info.param.mode) + "_" + info.param.points;
+                         });
 
 }  // namespace
 }  // namespace glimbo::cli
