@@ -264,7 +264,7 @@ float X::ToFloatAnyCase() const {
   return std::bit_cast<float>(sign | static_cast<uint32_t>(bits));
 }
 
-X::operator int64_t() const {
+int64_t X::ToInt64AnyCase() const {
   const Parts p = Unpack(*this);
   if (p.kind == Kind::Zero) return 0;
   constexpr int64_t kIndefiniteInteger = std::numeric_limits<int64_t>::min();
@@ -388,7 +388,7 @@ X SoftSqrt(X x) {
   return RoundPack(false, (p.exponent - 63 - k) / 2 + 63, (U128{root} << 64) | tail);
 }
 
-X SoftTrunc(X x) {
+X SoftTruncAnyCase(X x) {
   const Parts p = Unpack(x);
   if (p.kind == Kind::Nan) return Quiet(x);
   if (p.kind == Kind::Refused) return kIndefinite;

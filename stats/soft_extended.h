@@ -113,6 +113,7 @@ public:
   double ToDoubleAnyCase() const;
   float ToFloatAnyCase() const;
   explicit operator int64_t() const;
+  int64_t ToInt64AnyCase() const;
   explicit operator int32_t() const;
   // The low 32 bits of the 64-bit truncation, as the compiler converts.
   explicit operator uint32_t() const { return static_cast<uint32_t>(static_cast<int64_t>(*this)); }
@@ -310,13 +311,20 @@ inline SoftExtended::operator float() const {
   return std::bit_cast<float>(sign | static_cast<uint32_t>((static_cast<uint64_t>(biased - 1) << 23) + kept));
 }
 
+inline SoftExtended::operator int64_t() const {
+  const int exponent = (signExponent_ & 0x7FFF) - kBias;
+  if (!soft_extended_detail::IsNormal(*this) || exponent < 0 || exponent > 62) return ToInt64AnyCase();
+  const int64_t magnitude = static_cast<int64_t>(significand_ >> (63 - exponent));
+  return (signExponent_ >> 15) != 0 ? -magnitude : magnitude;
+}
+
 // The value as a double and its bits, for messages.
 std::ostream& operator<<(std::ostream& out, SoftExtended x);
 
 // The operations of the x87 unit that are not C++ operators.
 // Named apart from the engine's own (extended.h), which take either type.
 SoftExtended SoftSqrt(SoftExtended x);                  // FSQRT
-SoftExtended SoftTrunc(SoftExtended x);                 // toward zero (FRNDINT with chopping)
+SoftExtended SoftTruncAnyCase(SoftExtended x);          // toward zero (FRNDINT with chopping)
 SoftExtended SoftRoundToInteger(SoftExtended x);        // to nearest, ties to even (FRNDINT)
 SoftExtended SoftScale(SoftExtended x, int64_t power);  // x * 2^power, rounded once (FSCALE)
 // frexp: x = m * 2^exponent with |m| in [1/2, 1); zeros, infinities and
@@ -324,6 +332,13 @@ SoftExtended SoftScale(SoftExtended x, int64_t power);  // x * 2^power, rounded 
 SoftExtended SoftFrexp(SoftExtended x, int* exponent);
 // nextafter: the neighbour of x toward `toward` (x itself when equal).
 SoftExtended SoftNextAfter(SoftExtended x, SoftExtended toward);
+
+// Toward zero (FRNDINT with chopping), the common case inline.
+inline SoftExtended SoftTrunc(SoftExtended x) {
+  const int exponent = (x.SignExponent() & 0x7FFF) - SoftExtended::kBias;
+  if (!soft_extended_detail::IsNormal(x) || exponent < 0 || exponent > 62) return SoftTruncAnyCase(x);
+  return SoftExtended::FromBits(x.SignExponent(), x.Significand() & ~((uint64_t{1} << (63 - exponent)) - 1));
+}
 
 constexpr bool SoftIsNan(SoftExtended x) {
   return (x.SignExponent() & 0x7FFF) == 0x7FFF && (x.Significand() << 1) != 0;
