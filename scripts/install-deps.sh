@@ -48,6 +48,8 @@ packages=(
   # The web page: the view's recorded scene built for WebAssembly, and its
   # browser tests in headless Chromium driven from Node.js (web/tests/).
   emscripten nodejs npm chromium
+  # The web page's fonts cut to the letters it shows (scripts/web.sh).
+  python3-fonttools
 )
 
 # Where the releases name things differently.

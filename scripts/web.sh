@@ -14,8 +14,9 @@ case "${1:-}" in
 esac
 
 # Emscripten and Node.js, Boost's headers (as install-deps.sh names them),
-# the host's compiler for the layout's generator, the fonts the page ships.
-packages=(cmake make g++ python3 emscripten nodejs)
+# the host's compiler for the layout's generator, the fonts the page ships
+# and fontTools, which cuts them to the letters the page shows.
+packages=(cmake make g++ python3 python3-fonttools emscripten nodejs)
 case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
   bookworm) packages+=(fonts-liberation2 libboost-math1.81-dev) ;;
   *) packages+=(fonts-liberation libboost-math-dev) ;;
@@ -34,7 +35,8 @@ emcmake cmake -S . -B "$obj/engine" -DCMAKE_BUILD_TYPE=Release -DGLIMBO_GUI=OFF 
   -DGLIMBO_TESTS=OFF -DGLIMBO_WASM_NODE=OFF -DGLIMBO_WASM_THREADS=OFF >"$obj/engine-configure.log" 2>&1 ||
   { cat "$obj/engine-configure.log"; exit 1; }
 cmake --build "$obj/engine" -j4 --target glimbo_engine >/dev/null
-python3 web/tools/assemble.py . "$obj/layout.json" "$obj/engine/web/engine" build-web
+# Debian's Python, with Debian's fontTools.
+/usr/bin/python3 web/tools/assemble.py . "$obj/layout.json" "$obj/engine/web/engine" build-web
 echo "web.sh: the page is in build-web/"
 [ "$build_only" = 1 ] && exit 0
 exec python3 web/server.py build-web "${PORT:-8080}"

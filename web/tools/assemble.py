@@ -10,10 +10,34 @@ import shutil
 import sys
 
 FONTS = ["LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSerif-Bold.ttf"]
+# The letters a page can show: Latin, Cyrillic, the punctuation and signs of
+# its texts and verdicts (χ², –, …, №). Cut to these the three fonts weigh
+# a tenth of the whole files, which matters on a school's network.
+CHARACTERS = [(0x20, 0x7E), (0xA0, 0xFF), (0x3C7, 0x3C7), (0x400, 0x4FF), (0x2010, 0x2027), (0x2030, 0x203A),
+              (0x2116, 0x2116), (0x2122, 0x2122)]
 FONT_DIRS = ["/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"]
 PICTURES = ["glimbo_icon.png", "glimbo_icon_256.png", "camera.png", "about_picture.bmp",
             "glyph_yes.png", "glyph_yes_disabled.png", "glyph_retry.png", "glyph_retry_disabled.png",
             "glyph_close.png", "glyph_close_disabled.png"]
+
+
+def copy_font(source, target):
+    """The font cut to CHARACTERS with Debian's fontTools (python3-fonttools),
+    hinting and every glyph of those letters kept; the whole file without it."""
+    try:
+        from fontTools import subset
+    except ImportError:
+        shutil.copy2(source, target)
+        return
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    font = subset.load_font(str(source), options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=[c for first, last in CHARACTERS for c in range(first, last + 1)])
+    subsetter.subset(font)
+    subset.save_font(font, str(target), options)
 
 
 def main(root, layout_json, engine_dir, out):
@@ -35,7 +59,7 @@ def main(root, layout_json, engine_dir, out):
         source = next((pathlib.Path(d) / name for d in FONT_DIRS if (pathlib.Path(d) / name).exists()), None)
         if source is None:
             sys.exit(f"assemble.py: {name} is missing (Debian's fonts-liberation2)")
-        shutil.copy2(source, staging / "fonts" / name)
+        copy_font(source, staging / "fonts" / name)
     files = sorted(p.relative_to(staging).as_posix() for p in staging.rglob("*") if p.is_file() and p.name != "sw.js")
     digest = hashlib.sha256()
     for name in files:
