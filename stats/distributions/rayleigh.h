@@ -50,10 +50,8 @@ inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
 
 // Always inlined into the sample loops (see AxisValue).
 [[gnu::always_inline]] inline float RayleighValue(Extended state, LawScale scale) {
-#if GLIMBO_SOFT_EXTENDED
   float sure;
   if (SureRayleighValue(state, scale.sigma, sure)) return sure;
-#endif
   Extended value = ExtendedLn(state);
   value = value * -2.0;
   value = Sqrt(value);
