@@ -25,7 +25,10 @@ def copy_font(source, target):
     """The font cut to CHARACTERS with Debian's fontTools (python3-fonttools),
     hinting and every glyph of those letters kept; the whole file without it."""
     try:
+        import logging
         from fontTools import subset
+        # Its notes on tables it leaves out (FFTM, a font editor's stamp).
+        logging.getLogger("fontTools").setLevel(logging.ERROR)
     except ImportError:
         shutil.copy2(source, target)
         return
