@@ -32,6 +32,9 @@ if(GLIMBO_WASM_THREADS)
   add_compile_options(-pthread)
   add_link_options(-pthread)
 endif()
+# printf's %Le writes a long double whole (binary128 there), not rounded to
+# double, as Emscripten's smaller printf does by default.
+add_link_options(-sPRINTF_LONG_DOUBLE=1)
 # Memory grows as a sample store needs it (10^7 points and more), and a
 # failed growth is std::bad_alloc, which the programs report, not an abort.
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sABORTING_MALLOC=0)

@@ -4,6 +4,9 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/threading.h>
+#endif
 
 #include <algorithm>
 #include <cfenv>
@@ -115,12 +118,31 @@ private:
 
 }  // namespace
 
-unsigned ThreadsAvailable() { return tShare > 0 ? tShare : UsableProcessors(); }
+namespace {
+
+// WebAssembly: a helper's pthread_create is only a message to the main
+// thread's event loop, which the job's caller holds, so the thread would
+// start after the job that waits for it. There a job inside a job runs on
+// its helper alone; the main thread shares its jobs out.
+bool MayStartHelpers() {
+#if defined(__EMSCRIPTEN__)
+  return emscripten_is_main_runtime_thread() != 0;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
+unsigned ThreadsAvailable() {
+  if (!MayStartHelpers()) return 1;
+  return tShare > 0 ? tShare : UsableProcessors();
+}
 unsigned WorkerIndex() { return tIndex; }
 unsigned WorkersStarted() { return tStarted; }
 
 void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
-  threads = std::max(threads, 1u);
+  threads = MayStartHelpers() ? std::max(threads, 1u) : 1u;
   const unsigned available = ThreadsAvailable();
   const auto shareOf = [available, threads](unsigned k) {
     return std::max(available / threads + (k < available % threads ? 1u : 0u), 1u);

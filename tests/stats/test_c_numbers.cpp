@@ -29,6 +29,9 @@ std::string Half() {
 }
 
 TEST(CNumbers, OnlyThisThreadWritesCNotationAndOnlyInTheScope) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "WebAssembly's C library (musl) writes \".\" under every locale";
+#endif
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("glimbo-c-numbers-" + std::to_string(::getpid()));
   const std::filesystem::path locales = glimbo::testing::CompileRussianLocale(folder);

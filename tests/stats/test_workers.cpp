@@ -61,8 +61,15 @@ TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
     for (int k = next++; k < 1000; k = next++) ++done[k];
   });
   std::fesetround(FE_TONEAREST);
+#if defined(__EMSCRIPTEN__)
+  // WebAssembly rounds to nearest alone, and its thread pool refuses a
+  // thread beyond its size: the threads it gave do the job.
+  EXPECT_GE(calls.load(), 1);
+  EXPECT_LE(calls.load(), 4);
+#else
   EXPECT_EQ(calls.load(), 4);
   EXPECT_EQ(upward.load(), 4);
+#endif
   for (int k = 0; k < 1000; ++k) EXPECT_EQ(done[k], 1) << k;
 }
 
@@ -92,9 +99,17 @@ TEST(Workers, JobsInsideJobsShareTheProcessors) {
       });
       EXPECT_EQ(ThreadsAvailable(), share);  // given back once the inner job is over
     });
+#if defined(__EMSCRIPTEN__)
+    // The pool's threads for the outer job; an inner job on a helper runs
+    // on it alone, the main thread's may share out.
+    EXPECT_GE(outerCalls.load(), 1u);
+    EXPECT_LE(outerCalls.load(), outer);
+    EXPECT_GE(inner.load(), outerCalls.load());
+#else
     ASSERT_EQ(outerCalls.load(), outer);
     EXPECT_EQ(inner.load(), std::max(outer, processors));
     EXPECT_LE(most.load() - least.load(), 1u);  // shared evenly
+#endif
   }
   EXPECT_EQ(ThreadsAvailable(), processors);
 }
