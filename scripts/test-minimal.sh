@@ -43,9 +43,12 @@ fi
 if [ -f web/node_modules/.glimbo-lock ]; then
   cp -a web/node_modules "$chroot_root/src/web/"
 fi
-# Inside, scripts/test.sh leaves out the minimal systems: no system in a system.
+# Inside, scripts/test.sh leaves out the minimal systems (no system in a
+# system) and the builds for other processors: their compilers and
+# emulators are installed by the stage itself, when the system has no
+# network any more, and are proven on this machine's release.
 run_inside() {
-  chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c "cd /src && $1"
+  chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=0 bash -c "cd /src && $1"
 }
 : >"$log"
 step=$SECONDS
@@ -63,7 +66,7 @@ status=0
 # takes a system whose loopback is down for one that is offline.
 unshare --net sh -c 'ip link set lo up && exec "$@"' sh chroot "$chroot_root" /usr/bin/env -i \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 \
-  CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
+  CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
 # Downloads that no longer match the release's lists go from the cache.
 chroot_run apt-get autoclean -q >/dev/null 2>&1 || true
 grep -E 'tests passed|tests failed|^All tests passed|check-package: passed|^test.sh: ' "$log" | sed "s/^/  $suite: /" || true

@@ -9,8 +9,9 @@
 # web page's view against the window's frames and the whole page in headless
 # Chromium (scripts/test-web-view.sh, scripts/test-web.sh); then
 # the engine and command-line tests again with the address and
-# undefined-behaviour sanitizers, the fuzz targets for a bounded time, and
-# last the Debian package
+# undefined-behaviour sanitizers, the fuzz targets for a bounded time,
+# glimbo-cli with software extended reals, for arm64 and for WebAssembly
+# against the x87 build, and last the Debian package
 # (scripts/check-package.sh), here and on a minimal system of this release
 # (scripts/check-package-minimal.sh); and all of it once more on a minimal
 # system of the other supported release (scripts/test-minimal.sh).
@@ -57,6 +58,31 @@ stage "software extended reals"
 # sanitizers (scripts/fuzz.sh; the README tells how to fuzz for longer).
 bash scripts/fuzz.sh 15
 stage "fuzzing"
+
+# glimbo-cli with the software extended reals (build-soft, above) against
+# the x87 build on 10^4 random panels (tests/cross/compare_builds.py: every
+# field, error, exit status and file byte for byte).
+python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli build-soft/app/cli/glimbo-cli \
+  --panels 10000 --seed 1
+stage "software extended reals end to end"
+
+# Other processors (GLIMBO_CI_OTHER_PROCESSORS=0 leaves them out): the
+# engine's tests built for arm64 under qemu and for WebAssembly under
+# Node.js (scripts/build-cross.sh, which installs their compilers), and each
+# build's glimbo-cli against the x87 build on 500 random panels.
+if [ "${GLIMBO_CI_OTHER_PROCESSORS:-1}" = 1 ]; then
+  bash scripts/build-cross.sh aarch64
+  (cd build-aarch64 && ctest --output-on-failure -j"$(nproc)")
+  python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli \
+    "qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/app/cli/glimbo-cli" --panels 500 --seed 2
+  stage "arm64"
+  bash scripts/build-cross.sh wasm
+  (cd build-wasm && ctest --output-on-failure -j"$(nproc)")
+  # The verdict's p-values to 12 digits: Boost.Math's over musl's double functions there.
+  python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli "node build-wasm/app/cli/glimbo-cli.js" \
+    --panels 500 --seed 3 --p-digits 12
+  stage "WebAssembly"
+fi
 
 # The Debian package: built, then installed with apt-get, used and removed
 # again on this machine (as root or with sudo). It runs after the suites,

@@ -186,28 +186,62 @@ def first_difference(a, b):
     return f"one has {len(la)} lines, the other {len(lb)}"
 
 
-def compare(index, args, files, reference, candidate, work, timeout):
-    """None when both builds gave the same; else what differs."""
+# The verdict's p-values come from Boost.Math over the C library's double
+# functions (exp, log, pow, lgamma), whose last bits differ between C
+# libraries (glibc, musl in WebAssembly): the one output that is not the
+# program's own arithmetic. --p-digits compares them to that many digits.
+P_VALUE_LINE = re.compile(rb"^(p_chi2_[xz]|p_ks_[xz])\t[^\t]*\t(.*)$")
+
+
+def same_to_digits(a, b, digits):
+    try:
+        x, y = float(a.replace(b",", b".")), float(b.replace(b",", b"."))
+    except ValueError:
+        return False
+    return x == y or abs(x - y) <= 10.0 ** (1 - digits) * max(abs(x), abs(y))
+
+
+def loosely_same(a, b, digits):
+    """Whether two outputs differ only in p-values that agree to `digits`."""
+    la, lb = a.split(b"\n"), b.split(b"\n")
+    if digits is None or len(la) != len(lb):
+        return False
+    for x, y in zip(la, lb):
+        if x == y:
+            continue
+        mx, my = P_VALUE_LINE.match(x), P_VALUE_LINE.match(y)
+        if not (mx and my and mx.group(1) == my.group(1) and same_to_digits(mx.group(2), my.group(2), digits)):
+            return False
+    return True
+
+
+def compare(index, args, files, reference, candidate, work, timeout, p_digits):
+    """(None, loose) when both builds gave the same, loose when p-values agreed
+    only to p_digits; else (what differs, False)."""
     ref_dir = os.path.join(work, f"{index}-ref")
     cand_dir = os.path.join(work, f"{index}-cand")
     r = run(reference, args, ref_dir, timeout)
     c = run(candidate, args, cand_dir, timeout)
+    loose = False
     try:
         if r is None or c is None:
-            return f"{'the reference' if r is None else 'the candidate'} ran past {timeout} s"
+            return f"{'the reference' if r is None else 'the candidate'} ran past {timeout} s", False
         if r.returncode != c.returncode:
-            return f"exit status {r.returncode} against {c.returncode}; stderr {r.stderr[:300]!r} against {c.stderr[:300]!r}"
+            return (f"exit status {r.returncode} against {c.returncode}; "
+                    f"stderr {r.stderr[:300]!r} against {c.stderr[:300]!r}"), False
         if r.stdout != c.stdout:
-            return "standard output, " + first_difference(r.stdout, c.stdout)
+            if not loosely_same(r.stdout, c.stdout, p_digits):
+                return "standard output, " + first_difference(r.stdout, c.stdout), False
+            loose = True
         if r.stderr != c.stderr:
-            return "standard error, " + first_difference(r.stderr, c.stderr)
+            return "standard error, " + first_difference(r.stderr, c.stderr), False
         for name in sorted(set(files) | {"samples.csv"}):
             x, y = file_bytes(ref_dir, name), file_bytes(cand_dir, name)
             if x != y:
                 if x is None or y is None:
-                    return f"{name}: written by {'the candidate' if x is None else 'the reference'} only"
-                return f"{name}, " + first_difference(x, y)
-        return None
+                    return f"{name}: written by {'the candidate' if x is None else 'the reference'} only", False
+                return f"{name}, " + first_difference(x, y), False
+        return None, loose
     finally:
         shutil.rmtree(ref_dir, ignore_errors=True)
         shutil.rmtree(cand_dir, ignore_errors=True)
@@ -222,6 +256,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="panels run at once")
     parser.add_argument("--max-points", type=int, default=10**6, help="no panel has more points")
     parser.add_argument("--timeout", type=float, default=600, help="seconds one run may take")
+    parser.add_argument("--p-digits", type=int, default=None,
+                        help="compare the verdict's p-values to this many significant digits (default: exactly)")
     options = parser.parse_args()
 
     # The prefixes' relative paths are from here; the runs start in folders of their own.
@@ -235,6 +271,7 @@ def main():
     panels = [make_panel(rnd, laws, options.max_points) for _ in range(options.panels)]
     start = time.monotonic()
     found = None
+    loose_panels = []
     with tempfile.TemporaryDirectory(prefix="glimbo-compare-") as work, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         running = {}
@@ -243,12 +280,14 @@ def main():
             while found is None and next_index < len(panels) and len(running) < options.jobs:
                 args, files = panels[next_index]
                 running[pool.submit(compare, next_index, args, files, reference, candidate, work,
-                                    options.timeout)] = next_index
+                                    options.timeout, options.p_digits)] = next_index
                 next_index += 1
             done, _ = concurrent.futures.wait(running, return_when=concurrent.futures.FIRST_COMPLETED)
             for future in done:
                 index = running.pop(future)
-                difference = future.result()
+                difference, loose = future.result()
+                if loose:
+                    loose_panels.append(index)
                 if difference is not None and (found is None or index < found[0]):
                     found = (index, difference)
     seconds = time.monotonic() - start
@@ -261,6 +300,10 @@ def main():
         return 1
     print(f"compare_builds: {len(panels)} panels (seed {options.seed}) the same in both builds, "
           f"{seconds:.0f} s on {options.jobs} jobs")
+    if loose_panels:
+        first = panels[min(loose_panels)][0]
+        print(f"  of which {len(loose_panels)} only with p-values that agree to {options.p_digits} digits, "
+              f"not all of theirs; the first: {shlex.join(first)}")
     return 0
 
 
