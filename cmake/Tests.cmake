@@ -67,8 +67,14 @@ function(glimbo_gtests target)
     message(FATAL_ERROR "glimbo_gtests(${target}): call glimbo_test_layer() first")
   endif()
   include(GoogleTest)
+  # Under an emulator (qemu for a build for another processor) the tests
+  # know it from GLIMBO_EMULATED.
+  set(emulated "")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(emulated ENVIRONMENT GLIMBO_EMULATED=1)
+  endif()
   gtest_discover_tests(${target} TEST_PREFIX ${GLIMBO_TEST_LAYER}.
-                       PROPERTIES LABELS ${GLIMBO_TEST_LAYER}
+                       PROPERTIES LABELS ${GLIMBO_TEST_LAYER} ${emulated}
                        NO_PRETTY_VALUES NO_PRETTY_TYPES
                        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -132,6 +132,8 @@ std::size_t AddressSpaceBytes() {
 // 63 asked for, the job is still done, each part once, on fewer threads.
 TEST(Workers, ThreadsTheSystemRefusesLeaveTheJobToTheOthers) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+  if (std::getenv("GLIMBO_EMULATED") != nullptr)
+    GTEST_SKIP() << "an emulator (qemu) maps the program's memory itself: no address-space limit reaches its threads";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
