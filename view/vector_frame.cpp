@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stats/c_numbers.h"
+#include "stats/extended.h"
 #include "view/picture_frame.h"
 #include "view/report_look.h"
 #include "view/scene_drawing.h"
@@ -72,7 +73,9 @@ glimbo::stats::SampleStore FrontmostPoints(const glimbo::stats::SampleStore& sto
       for (int k = 0; k < 4; ++k) sum += t.projection[k * 4 + r] * t.modelView[c * 4 + k];
       m[c * 4 + r] = sum;
     }
-  const auto place = [](float v) { return static_cast<double>(static_cast<float>(100.0L * v - 50.0L)); };
+  const auto place = [](float v) {
+    return static_cast<double>(static_cast<float>(100.0 * static_cast<stats::Extended>(v) - 50.0));
+  };
   for (uint32_t k = 0; k < points; ++k) {
     const float* p = store.Samples.data() + 3 * std::size_t{k};
     const double x = place(p[0]), y = place(p[1]), z = place(p[2]);
