@@ -453,7 +453,8 @@ void DrawArrays(GLenum mode, GLint first, GLsizei count) {
   if (step == 3) {
     out.insert(out.end(), p, p + 3 * static_cast<std::size_t>(count));
   } else {
-    for (GLsizei i = 0; i < count; ++i, p += step) out.insert(out.end(), {p[0], p[1], gl.arraySize > 2 ? p[2] : 0.0f});
+    for (GLsizei i = 0; i < count; ++i, p += step)
+      out.insert(out.end(), {p[0], p[1], gl.arraySize > 2 ? p[2] : 0.0f});
   }
   batch.count += static_cast<uint32_t>(count);
   ++batch.groups;

@@ -48,7 +48,8 @@ int Recorded(Draw draw) {
 // around it, as glimbo-cli's pictures do.
 GLIMBO_SCENE_EXPORT int glimbo_scene_open(const SampleStore* store, double pixelRatio) {
   return Recorded([&] {
-    glimbo::view::OpenRecordedView(*store, glimbo::view::kClientWidth, glimbo::view::kClientHeight, pixelRatio);
+    glimbo::view::OpenRecordedView(*store, glimbo::view::kClientWidth, glimbo::view::kClientHeight,
+                                   pixelRatio);
   });
 }
 

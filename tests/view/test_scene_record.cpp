@@ -145,7 +145,8 @@ TEST_P(SceneRecord, ReplayedGivesTheWindowsFrame) {
   ASSERT_FALSE(frame.batches.empty());
 
   std::string reason;
-  const auto target = glimbo::view::OffscreenFrame::Open(glimbo::view::kClientWidth, glimbo::view::kClientHeight, reason);
+  const auto target =
+      glimbo::view::OffscreenFrame::Open(glimbo::view::kClientWidth, glimbo::view::kClientHeight, reason);
   if (!target) GTEST_SKIP() << reason;
   Replay(frame);
   EXPECT_EQ(DifferingPixels(Pixels(*target), DesktopFrame(p)), 0);
@@ -167,7 +168,9 @@ TEST(SceneRecordState, FramesInheritTheStateEarlierFramesLeft) {
   const auto lit = [](const rec::Batch& b) { return b.lit && b.depthTest; };
   const auto unlit = [](const rec::Batch& b) { return !b.lit && !b.depthTest; };
   const auto flat = [](const rec::Batch& b) { return b.flat; };
-  const auto smoothLines = [](const rec::Batch& b) { return b.primitive != rec::Primitive::Lines || !b.flat; };
+  const auto smoothLines = [](const rec::Batch& b) {
+    return b.primitive != rec::Primitive::Lines || !b.flat;
+  };
 
   glimbo::view::OpenRecordedView(cloud, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
   EXPECT_TRUE(all(unlit)) << "the first frame";

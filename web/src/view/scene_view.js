@@ -28,7 +28,8 @@
 //   view.onerror = (text) => {}   // no WebGL: the page says so and goes on
 //
 // The message (scene_worker.js): { kind: 'glimbo-scene', header, vertices,
-// points, transfer }; null (a frame that did not fit) leaves the view empty. header is view/scene_message.cpp's JSON: clearColour, viewport
+// points, transfer }; null (a frame that did not fit) leaves the view empty.
+// header is view/scene_message.cpp's JSON: clearColour, viewport
 // [x, y, w, h] in device pixels for header.pixelRatio, outerSize, projection,
 // modelView, savedModelView and turnStep (column-major 4 x 4), turnIntervalMs,
 // lighting {position (eye), spotDirection, spotExponent, spotCutoff,
@@ -70,7 +71,8 @@ uniform vec4 uMaterialAmbient, uMaterialDiffuse, uMaterialSpecular, uMaterialEmi
 uniform float uShininess;
 varying vec4 vColour;
 
-// GL 1.1's lighting equation for light 0 at one vertex, front face.
+// GL 1.1's lighting equation for light 0 at one vertex, front face (the
+// drawing never asks for two-sided lighting: header.lighting.twoSide).
 vec4 Lit(vec3 eye, vec3 n) {
   vec4 ambient = uColourMaterial ? uColour : uMaterialAmbient;
   vec4 diffuse = uColourMaterial ? uColour : uMaterialDiffuse;
@@ -248,7 +250,8 @@ export function createSceneView(canvas) {
   // scale, as the window's frame buffer has device pixels.
   function ratio() { return (typeof window !== 'undefined' && window.devicePixelRatio) || 1; }
   function fitCanvas() {
-    const outer = header ? header.outerSize : [canvas.clientWidth || canvas.width, canvas.clientHeight || canvas.height];
+    const outer = header ? header.outerSize
+                         : [canvas.clientWidth || canvas.width, canvas.clientHeight || canvas.height];
     const width = Math.round(outer[0] * ratio()), height = Math.round(outer[1] * ratio());
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
@@ -675,7 +678,8 @@ function sceneSVG(header, vertexData, pointData, orientation, canvas) {
   const width = canvas.width, height = canvas.height;
   const parts = [];
   const out = [`<?xml version="1.0" encoding="UTF-8" standalone="no"?>\n`,
-    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}pt" height="${height}pt" viewBox="0 0 ${width} ${height}">\n`,
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}pt" height="${height}pt" ` +
+      `viewBox="0 0 ${width} ${height}">\n`,
     '<title>OpenGL Glimbo</title>\n'];
   if (!header) return out.join('') + '</svg>\n';
   const k = ((typeof window !== 'undefined' && window.devicePixelRatio) || 1) / (header.pixelRatio || 1);
