@@ -43,6 +43,7 @@ public:
         states_(std::size_t{kSlots} * blockValues_, 0.0) {}
 
   uint64_t Blocks() const { return blocks_; }
+  void SetThreads(unsigned threads) { threads_ = threads; }
 
   void Run() {
     if (WorkerIndex() == 0) {
@@ -97,6 +98,12 @@ private:
 
   // Every other thread: pieces as they come, until there are no more.
   void RunHelper() {
+    helpers_.fetch_add(1, std::memory_order_relaxed);
+    RunHelperUntilDone();
+    helpers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  void RunHelperUntilDone() {
     for (;;) {
       uint64_t piece;
       if (TakePiece(piece)) {
@@ -147,13 +154,18 @@ private:
     made_[SlotOf(block)].store(0, std::memory_order_relaxed);
     published_.store(std::min<uint64_t>((block + 1) * kPiecesPerBlock, pieces_), std::memory_order_seq_cst);
     wake_.fetch_add(1, std::memory_order_seq_cst);
-    // As many helpers as there are new pieces; after the last block every
-    // one, to end.
-    if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    // One more helper where the pieces before these are still waiting or
+    // no helper is awake, so that only as many are awake as the pieces
+    // keep busy (the taking and the chain make pieces too); after the last
+    // block every one, to end.
+    const uint32_t sleeping = sleepers_.load(std::memory_order_seq_cst);
+    if (sleeping > 0) {
       if (block + 1 == blocks_) {
         wake_.notify_all();
-      } else {
-        for (uint32_t k = 0; k < PiecesIn(block); ++k) wake_.notify_one();
+      } else if (published_.load(std::memory_order_relaxed) - next_.load(std::memory_order_relaxed) >
+                     PiecesIn(block) ||
+                 sleeping == helpers_.load(std::memory_order_relaxed)) {
+        wake_.notify_one();
       }
     }
     publishedBlocks_.store(static_cast<uint32_t>(block + 1), std::memory_order_release);
@@ -182,14 +194,14 @@ private:
     if (made_[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == PiecesIn(block)) made_[slot].notify_all();
   }
 
-  // Waits, making pieces meanwhile, until `counter` reaches `target` or the
-  // run is abandoned; false then.
-  bool WaitFor(std::atomic<uint32_t>& counter, uint32_t target) {
+  // Waits, making pieces meanwhile where `making`, until `counter` reaches
+  // `target` or the run is abandoned; false then.
+  bool WaitFor(std::atomic<uint32_t>& counter, uint32_t target, bool making = true) {
     for (uint32_t seen = counter.load(std::memory_order_acquire); seen < target;
          seen = counter.load(std::memory_order_acquire)) {
       if (abandoned_.load(std::memory_order_acquire)) return false;
       uint64_t piece;
-      if (TakePiece(piece)) {
+      if (making && TakePiece(piece)) {
         Make(piece);
       } else {
         counter.wait(seen, std::memory_order_acquire);
@@ -199,7 +211,9 @@ private:
   }
 
   bool WaitUntilPublished(uint64_t block) { return WaitFor(publishedBlocks_, static_cast<uint32_t>(block + 1)); }
-  bool WaitUntilTaken(uint64_t block) { return WaitFor(taken_, static_cast<uint32_t>(block + 1)); }
+  // The chain's thread makes pieces only where there are no helpers to:
+  // it is the run's pace, and a piece it makes holds the chain up.
+  bool WaitUntilTaken(uint64_t block) { return WaitFor(taken_, static_cast<uint32_t>(block + 1), threads_ <= 2); }
   // Every piece of the block made (its states published before).
   void WaitUntilMade(uint64_t block) { WaitFor(made_[SlotOf(block)], PiecesIn(block)); }
 
@@ -234,6 +248,8 @@ private:
   std::atomic<uint32_t> taken_{0};            // blocks taken
   std::atomic<uint32_t> wake_{0};             // a new block, or the end
   std::atomic<uint32_t> sleepers_{0};         // helpers waiting for one
+  std::atomic<uint32_t> helpers_{0};          // helpers running
+  unsigned threads_ = 1;                      // the threads asked for
   std::array<std::atomic<uint32_t>, kSlots> made_{};  // pieces made of each slot's block
   std::atomic<bool> abandoned_{false};
 };
@@ -245,6 +261,7 @@ void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const 
   Pipeline pipeline(generator, values, steps, stage);
   // A run of a few blocks is over before a thread would have started.
   threads = static_cast<unsigned>(std::clamp<uint64_t>(pipeline.Blocks() / 2, 1, std::max(threads, 1u)));
+  pipeline.SetThreads(threads);
   RunOnWorkers(threads, [&pipeline] { pipeline.Run(); });
   stage.ThrowIfStopping();
 }
