@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "assets/asset_paths.h"
+#include "ui/about_table.h"
 #include "ui/about_text.h"
 #include "ui/bevel_panel.h"
 #include "ui/centring.h"
@@ -22,12 +23,14 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-QFont PixelFont(const QString& family, int pixelSize, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
+QFont PixelFont(const FontSpec& spec) {
+  QFont font(QString::fromUtf8(spec.family));
+  font.setPixelSize(spec.pixels);
+  font.setBold(spec.bold);
   return font;
 }
+
+QRect RectOf(const Box& box) { return QRect(box.x, box.y, box.w, box.h); }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -36,12 +39,12 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 }
 
 // A title label: yellow bold serif on the panel's black, sized to its text.
-QLabel* TitleLabel(const QString& text, int left, int top, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(PixelFont(QStringLiteral("Times New Roman"), 13, true));
+QLabel* TitleLabel(const AboutLabelRow& row, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
+  label->setFont(PixelFont(kAboutTitleFont));
   SetColour(label, QPalette::WindowText, Qt::yellow);
   label->setAutoFillBackground(true);
-  label->move(left, top);
+  label->move(row.x, row.y);
   label->adjustSize();
   return label;
 }
@@ -52,11 +55,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                           Qt::WindowStaysOnTopHint) {
-  setWindowTitle(QStringLiteral("О программе"));
+  setWindowTitle(QString::fromUtf8(kAboutCaption));
   setModal(false);
-  setFixedSize(418, 289);
+  setFixedSize(kAboutWidth, kAboutHeight);
   KeepCloseBoxOnlyDecoration(*this);
-  setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+  setFont(PixelFont(kAboutFont));
   // Only the window's own colour is black; the memo and the button keep
   // their usual colours because they draw with other roles.
   SetColour(this, QPalette::Window, Qt::black);
@@ -70,24 +73,24 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::BuildPanel() {
   Panel1 = new BevelPanel(Bevel::Sunken, Bevel::Raised, 1, this);
-  Panel1->setGeometry(8, 8, 401, 249);
+  Panel1->setGeometry(RectOf(kAboutPanel));
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setPixmap(QPixmap(QString::fromLatin1(glimbo::assets::kAboutPicture)));
-  ProgramIcon->setGeometry(8, 8, 222, 233);
+  ProgramIcon->setGeometry(RectOf(kAboutPicture));
 
   Bevel1 = new QFrame(Panel1);
   Bevel1->setFrameShape(QFrame::Box);  // a box with a sunken shadow is etched
   Bevel1->setFrameShadow(QFrame::Sunken);
-  Bevel1->setGeometry(240, 8, 153, 57);
+  Bevel1->setGeometry(RectOf(kAboutBevel));
 
-  Label1 = TitleLabel(QStringLiteral("= OpenGL зыбрица ="), 256, 16, Panel1);
-  Label2 = TitleLabel(QStringLiteral("V. 1.0"), 296, 40, Panel1);
+  Label1 = TitleLabel(kAboutLabels[0], Panel1);
+  Label2 = TitleLabel(kAboutLabels[1], Panel1);
 }
 
 void TAboutBox::BuildMemo() {
   Memo1 = new QPlainTextEdit(Panel1);
-  Memo1->setGeometry(240, 72, 153, 169);
+  Memo1->setGeometry(RectOf(kAboutMemo));
   Memo1->setReadOnly(true);
   // Read-only, yet the keys still move a caret through the text.
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -108,9 +111,9 @@ void TAboutBox::BuildMemo() {
 }
 
 void TAboutBox::BuildButton() {
-  OKButton = new QPushButton(QStringLiteral("О-Кей!"), this);
-  OKButton->setFont(PixelFont(QStringLiteral("Arial"), 13, true));
-  OKButton->setGeometry(80, 260, 290, 25);
+  OKButton = new QPushButton(QString::fromUtf8(kAboutButtonCaption), this);
+  OKButton->setFont(PixelFont(kAboutButtonFont));
+  OKButton->setGeometry(RectOf(kAboutButton));
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }

@@ -1,12 +1,53 @@
 // The about window: not modal, above the page, centred the first time and
 // shown again where it was left; "О-Кей!" or its close box hides it.
+import { fontOf } from './form.js';
+
 const box = document.getElementById('AboutBox');
 let placed = false;
 let filled = false;
+let shownBefore = false;
+
+function place(element, box) {
+  Object.assign(element.style, { left: `${box.x}px`, top: `${box.y}px`, width: `${box.w}px`, height: `${box.h}px` });
+}
+
+// On Panel1, places count from its outer corner, as in the window: its one
+// pixel of frame is inside them.
+const kPanelFrame = 1;
+function placeOnPanel(element, box) {
+  place(element, { ...box, x: box.x - kPanelFrame, y: box.y - kPanelFrame });
+}
+
+// Built from the about window's table (ui/about_table.h) the first time.
+function build(layout) {
+  const about = layout.about;
+  document.getElementById('AboutBoxCaption').textContent = about.caption;
+  const client = box.querySelector('.client');
+  Object.assign(client.style, { width: `${about.w}px`, height: `${about.h}px`, font: fontOf(about.font) });
+  place(document.getElementById('AboutPanel1'), about.panel);
+  const picture = document.getElementById('ProgramIcon');
+  picture.src = `assets/${about.pictureFile}`;
+  placeOnPanel(picture, about.picture);
+  placeOnPanel(document.getElementById('AboutBevel1'), about.bevel);
+  about.labels.forEach((row) => {
+    const label = document.getElementById(`About${row.name}`);
+    label.textContent = row.caption;
+    Object.assign(label.style, { left: `${row.x - kPanelFrame}px`, top: `${row.y - kPanelFrame}px`, font: fontOf(about.titleFont) });
+  });
+  const memo = document.getElementById('Memo1');
+  placeOnPanel(memo, about.memo);
+  memo.style.font = fontOf(about.font);
+  memo.setAttribute('aria-label', about.caption);
+  memo.value = layout.aboutLines.join('\n');
+  const ok = document.getElementById('OKButton');
+  place(ok, about.button);
+  ok.textContent = about.buttonCaption;
+  ok.style.font = fontOf(about.buttonFont);
+}
 
 export function showAboutBox(layout) {
   if (!filled) {
-    document.getElementById('Memo1').value = layout.aboutLines.join('\n');
+    build(layout);
     filled = true;
   }
   const wasHidden = box.hidden;
@@ -18,7 +59,15 @@ export function showAboutBox(layout) {
     placed = true;
   }
   // The first showing puts the focus in the text, as the window does.
-  if (wasHidden) document.getElementById('Memo1').focus();
+  if (wasHidden) {
+    const memo = document.getElementById('Memo1');
+    memo.focus();
+    if (!shownBefore) {
+      memo.setSelectionRange(0, 0);  // the caret and the view at the text's start
+      memo.scrollTop = 0;
+      shownBefore = true;
+    }
+  }
 }
 
 function hide() { box.hidden = true; }

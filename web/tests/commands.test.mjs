@@ -89,6 +89,19 @@ describe('web.commands', () => {
       ok: document.getElementById('OKButton').textContent,
     }));
     assert.deepEqual(about, { hidden: false, modal: 'false', z: 1000, focus: 'Memo1', lines: 137, ok: 'О-Кей!' });
+    // The about window's controls at the places of its table (ui/about_table.h).
+    const places = await page.evaluate(() => {
+      const client = document.querySelector('#AboutBox .client').getBoundingClientRect();
+      const panel = document.getElementById('AboutPanel1').getBoundingClientRect();
+      const box = (id, within) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left - within.left, r.top - within.top, r.width, r.height];
+      };
+      return { client: [client.width, client.height], button: box('OKButton', client), memo: box('Memo1', panel),
+               picture: box('ProgramIcon', panel), caption: document.getElementById('AboutBoxCaption').textContent };
+    });
+    assert.deepEqual(places, { client: [418, 289], button: [80, 260, 290, 25], memo: [240, 72, 153, 169],
+                               picture: [8, 8, 222, 233], caption: 'О программе' });
     await recalculate(page);  // the main window still works
     assert.notEqual(await page.inputValue('#Edit4'), '');
     await page.click('#SpeedButton1');  // a second click opens no second window

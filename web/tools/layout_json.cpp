@@ -10,6 +10,8 @@
 #include "export/picture_type.h"
 #include "stats/result_fields.h"
 #include "ui/about_lines.h"
+#include "ui/about_table.h"
+#include "assets/asset_paths.h"
 #include "ui/error_box.h"
 #include "ui/form1_table.h"
 #include "ui/progress_texts.h"
@@ -149,6 +151,17 @@ int main() {
          ",\"scatter\":" + Quoted(ui::kScatterProgressText) + ",\"histogram\":" + Quoted(ui::kHistogramProgressText) +
          ",\"showAfterMs\":" + std::to_string(ui::kProgressShowAfterMs) + "},\n";
   out += "\"verdictComing\":" + Quoted(ui::kVerdictComing) + ",\n";
+  out += "\"about\":{\"caption\":" + Quoted(ui::kAboutCaption) + ",\"w\":" + std::to_string(ui::kAboutWidth) +
+         ",\"h\":" + std::to_string(ui::kAboutHeight) + ",\"font\":" + FontOf(ui::kAboutFont) +
+         ",\"panel\":" + BoxOf(ui::kAboutPanel) + ",\"picture\":" + BoxOf(ui::kAboutPicture) +
+         ",\"pictureFile\":" + PictureOf(assets::kAboutPicture) + ",\"bevel\":" + BoxOf(ui::kAboutBevel) +
+         ",\"memo\":" + BoxOf(ui::kAboutMemo) + ",\"button\":" + BoxOf(ui::kAboutButton) +
+         ",\"buttonCaption\":" + Quoted(ui::kAboutButtonCaption) + ",\"buttonFont\":" + FontOf(ui::kAboutButtonFont) +
+         ",\"titleFont\":" + FontOf(ui::kAboutTitleFont) + ",\"labels\":" +
+         ListOf(ui::kAboutLabels, [](const ui::AboutLabelRow& row) {
+           return "{\"name\":" + Quoted(row.name) + ",\"caption\":" + Quoted(row.caption) +
+                  ",\"x\":" + std::to_string(row.x) + ",\"y\":" + std::to_string(row.y) + "}";
+         }) + "},\n";
   out += "\"aboutLines\":" + ListOf(ui::AboutLines(), [](const char* line) { return Quoted(line); }) + ",\n";
   out += "\"pictureName\":" + Quoted(exporting::kInitialPictureFile) + ",\n";
   // The page writes the window's picture and its view's raster and vector
