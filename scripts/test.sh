@@ -39,7 +39,7 @@ stage "suite"
 bash scripts/test-web-view.sh build
 stage "web view"
 # The whole page in headless Chromium: layout, fields against glimbo-cli's,
-# commands, offline use (about 3 min on two processors).
+# commands, offline use (about 1.5 min on two processors, the page built too).
 bash scripts/test-web.sh build
 stage "web page"
 
