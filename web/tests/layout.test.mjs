@@ -80,6 +80,21 @@ describe('web.layout', () => {
     // Of the two options only the checked one is a stop.
     const expected = [...layout.tabOrder.filter((name) => name !== 'RadioButton2'), ...layout.glyphButtons.map((r) => r.name)];
     assert.deepEqual(visited.slice(0, expected.length), expected);
+    // With the keyboard alone: a list takes a law from the arrow keys, and
+    // Enter there runs "Пересчитать", as it does in an option.
+    await page.focus('#ComboBox1');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#ComboBox1'), '1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('Edit4').value !== '');
+    const first = await page.inputValue('#Edit4');
+    await page.focus('#RadioButton1');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.isChecked('#RadioButton2'), true);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('Edit19').value !== '');
+    assert.notEqual(await page.inputValue('#Edit4'), first);
   });
 
   it('gives every control the accessible name the window gives it', async () => {
