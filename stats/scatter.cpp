@@ -11,6 +11,7 @@
 #include "workers.h"
 #include "parallel_samples.h"
 #include "truncation.h"
+#include "stats/extended_narrowed.h"
 
 namespace glimbo::stats {
 namespace {
@@ -45,9 +46,9 @@ uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
 
 // One value of an axis, as generated, counted into the axis's moments.
 inline void AddValue(float value, AxisMoments& m) {
-  m.sum = static_cast<double>(static_cast<Extended>(m.sum) + value);
-  const Extended extended = value;
-  m.sumOfSquares = static_cast<double>(extended * extended + m.sumOfSquares);
+  m.sum = ExtendedSum(m.sum, value);
+  // value * value is exact in double (and in extended).
+  m.sumOfSquares = ExtendedSum(static_cast<double>(value) * value, m.sumOfSquares);
   if (value > m.maximum) m.maximum = value;
   if (!(value >= m.minimum)) m.minimum = value;
 }
@@ -104,7 +105,7 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
          begin = next.fetch_add(kAxes * kCheckInEvery)) {
       const uint32_t end = ChunkEnd(begin, drawCount);
       for (uint32_t i = begin; i < end; i += kAxes)
-        for (int a = 0; a < kAxes; ++a) samples[i + a] = static_cast<float>(samples[i + a] / scales[a]);
+        for (int a = 0; a < kAxes; ++a) samples[i + a] = ExtendedQuotient(samples[i + a], scales[a]);
       mine.Report(std::min(next.load(), drawCount), drawCount);  // handed out so far
     }
   });

@@ -1,5 +1,6 @@
 #include "stats/histogram/analysis.h"
 
+#include "stats/extended_narrowed.h"
 #include "stats/generator.h"
 #include "stats/moments.h"
 #include "stats/workers.h"
@@ -34,11 +35,11 @@ struct AxisSample {
   // The value's share of the sum, the extremes and the sum of squares, in
   // the order of the chain.
   void Add(float value) {
-    sum = static_cast<double>(static_cast<Extended>(sum) + value);
+    sum = ExtendedSum(sum, value);
     UpdateMaximum(value, maximum);
     UpdateMinimum(value, minimum);
-    const Extended v = value;
-    sumOfSquares = static_cast<double>(sumOfSquares + v * v);
+    // value * value is exact in double (and in extended).
+    sumOfSquares = ExtendedSum(sumOfSquares, static_cast<double>(value) * value);
   }
   void Select(int index) {
     list = index;

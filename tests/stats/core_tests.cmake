@@ -5,6 +5,7 @@ add_executable(test_stats_core
   test_store.cpp
   test_scatter.cpp
   test_parallel_samples.cpp
+  test_extended_narrowed.cpp
   test_workers.cpp
   recording_progress.h
   recording_panel.h

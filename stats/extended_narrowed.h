@@ -1,0 +1,62 @@
+// Extended operations on double and float operands whose result is narrowed
+// at once, as the moments and the rescale take them, found in double
+// arithmetic where that is sure to give the same bits: the software build
+// then skips most of its extended operations in the sample loops. The x87
+// build computes them as written.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "stats/extended.h"
+
+namespace glimbo::stats {
+
+// double(Extended(a) + b) for doubles a and b.
+//
+// In double, s = a + b and its exact error e (Knuth's two-sum), so the sum
+// is x = s + e and s = RN53(x). Narrowing the extended sum RN64(x) gives s
+// too unless RN64(x) falls on a point halfway between s and a neighbour,
+// h = ulp(s) / 2 away from s (h / 2 on the side of a power of two's smaller
+// neighbours). While |e| stays below (1 - 2^-8) of that distance, x is more
+// than 2^-8 h from the halfway point, farther than the 2^-11 h that RN64
+// moves it, and the result is s. Otherwise (about one sum in 2^9 of those
+// with a rounded double), or for sums that are zero, denormal, near
+// overflow or not finite, the extended sum itself.
+inline double ExtendedSum(double a, double b) {
+#if GLIMBO_SOFT_EXTENDED
+  const double s = a + b;
+  const double bb = s - a;
+  const double e = (a - (s - bb)) + (b - bb);
+  if (e == 0 && s != 0) return s;
+  const uint64_t bits = std::bit_cast<uint64_t>(s);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  if (biased > 54 && biased < 0x7FD && e == e) {
+    const bool power = (bits & ((uint64_t{1} << 52) - 1)) == 0;
+    // h = 2^(exponent of s - 53), halved toward a power of two's smaller side.
+    double h = std::bit_cast<double>(static_cast<uint64_t>(biased - 53) << 52);
+    if (power && std::signbit(e) != std::signbit(s)) h *= 0.5;
+    if (std::fabs(e) < h * (1 - 0x1p-8)) return s;
+  }
+#endif
+  return static_cast<double>(static_cast<Extended>(a) + b);
+}
+
+// float(Extended(v) / scale). The double quotient q is within 2^-53 of the
+// exact one and the extended quotient within 2^-64, so both lie within
+// q (1 -+ 2^-50) (its two ends rounded once more, well inside that); where
+// both ends narrow to one float, so does the extended quotient. Otherwise,
+// or where q is zero, denormal or not finite, the extended quotient itself.
+inline float ExtendedQuotient(float v, Extended scale) {
+#if GLIMBO_SOFT_EXTENDED
+  const double q = static_cast<double>(v) / static_cast<double>(scale);
+  if (std::fabs(q) >= 0x1p-1000 && std::fabs(q) <= 0x1p1000) {
+    const float low = static_cast<float>(q * (1 - 0x1p-50)), high = static_cast<float>(q * (1 + 0x1p-50));
+    if (low == high) return low;
+  }
+#endif
+  return static_cast<float>(v / scale);
+}
+
+}  // namespace glimbo::stats
