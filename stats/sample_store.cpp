@@ -1,6 +1,7 @@
 #include "sample_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace glimbo::stats {
 
@@ -10,6 +11,36 @@ void SampleStore::ReleaseAll() {
   TheoryX.Release();
   HistX.Release();
   Samples.Release();
+}
+
+SampleStore StartingStore(const SampleStore& earlier, bool histogram) {
+  SampleStore fresh;
+  fresh.DrawCount = earlier.DrawCount;
+  fresh.HistogramView = histogram;
+  if (histogram) {
+    fresh.HistX = earlier.HistX;
+    fresh.TheoryX = earlier.TheoryX;
+    fresh.HistZ = earlier.HistZ;
+    fresh.TheoryZ = earlier.TheoryZ;
+  }
+  return fresh;
+}
+
+FloatArray PublishStore(SampleStore& fresh, SampleStore& store, bool histogram) {
+  FloatArray replaced;
+  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty()) {
+    replaced = std::move(store.Samples);
+    store.Samples = std::move(fresh.Samples);
+  }
+  if (histogram) {
+    store.HistX = std::move(fresh.HistX);
+    store.TheoryX = std::move(fresh.TheoryX);
+    store.HistZ = std::move(fresh.HistZ);
+    store.TheoryZ = std::move(fresh.TheoryZ);
+  }
+  store.DrawCount = fresh.DrawCount;
+  store.HistogramView = fresh.HistogramView;
+  return replaced;
 }
 
 uint32_t ScatterPointCount(const SampleStore& store) {

@@ -21,6 +21,16 @@ struct SampleStore {
   void ReleaseAll();
 };
 
+// What a computation starts from, as it finds the store of the run before:
+// the histogram arrays (small beside the samples) as they are, since a
+// failed analysis leaves those it did not reach; the samples fresh, since
+// every entry the drawings read is written anew.
+SampleStore StartingStore(const SampleStore& earlier, bool histogram);
+
+// The fresh store takes the place of `store`, all but what the computation
+// never reached (it failed first). The samples it replaced are returned.
+FloatArray PublishStore(SampleStore& fresh, SampleStore& store, bool histogram);
+
 // How many whole (X, Y, Z) triples the point-cloud drawing may read: those
 // at i = 0, 3, 6, ... below DrawCount whose three entries exist. A failed
 // computation can leave DrawCount out of step with Samples; the drawing

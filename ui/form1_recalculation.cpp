@@ -54,42 +54,6 @@ bool IsOutOfMemory(const std::exception_ptr& error) {
   }
 }
 
-// What the computation starts from, as it found the window's store: the
-// histogram arrays (small beside the samples) as they are, since a failed
-// analysis leaves those it did not reach; the samples fresh, since every
-// entry the drawings read is written anew.
-SampleStore StartingStore(const SampleStore& earlier, bool histogram) {
-  SampleStore fresh;
-  fresh.DrawCount = earlier.DrawCount;
-  fresh.HistogramView = histogram;
-  if (histogram) {
-    fresh.HistX = earlier.HistX;
-    fresh.TheoryX = earlier.TheoryX;
-    fresh.HistZ = earlier.HistZ;
-    fresh.TheoryZ = earlier.TheoryZ;
-  }
-  return fresh;
-}
-
-// The fresh store takes the window's place, all but what the computation
-// never reached (it failed first). The samples it replaced are returned.
-glimbo::stats::FloatArray Publish(SampleStore& fresh, SampleStore& store, bool histogram) {
-  glimbo::stats::FloatArray replaced;
-  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty()) {
-    replaced = std::move(store.Samples);
-    store.Samples = std::move(fresh.Samples);
-  }
-  if (histogram) {
-    store.HistX = std::move(fresh.HistX);
-    store.TheoryX = std::move(fresh.TheoryX);
-    store.HistZ = std::move(fresh.HistZ);
-    store.TheoryZ = std::move(fresh.TheoryZ);
-  }
-  store.DrawCount = fresh.DrawCount;
-  store.HistogramView = fresh.HistogramView;
-  return replaced;
-}
-
 }  // namespace
 
 BackgroundRun& TForm1::Recalculation() {
@@ -116,7 +80,7 @@ bool TForm1::Recalculate(bool histogram) {
   const QString what = QString::fromUtf8(histogram ? kHistogramProgressText : kScatterProgressText);
 
   PanelSnapshot panel = before;
-  SampleStore fresh = StartingStore(store_, histogram);
+  SampleStore fresh = glimbo::stats::StartingStore(store_, histogram);
   auto attempt = [&] {
     return Recalculation().Run(what, [&](glimbo::stats::Progress& progress) {
       Compute(histogram, panel, fresh, progress);
@@ -127,7 +91,7 @@ bool TForm1::Recalculate(bool histogram) {
     Verdicts().GiveUp(std::exchange(store_.Samples, glimbo::stats::FloatArray()));
     if (view_ != nullptr) view_->ForgetPoints();
     panel = before;
-    fresh = StartingStore(store_, histogram);
+    fresh = glimbo::stats::StartingStore(store_, histogram);
     outcome = attempt();
   }
   if (outcome.stopped) {
@@ -136,7 +100,7 @@ bool TForm1::Recalculate(bool histogram) {
     return false;
   }
   panel.PlayBack(*this);
-  Verdicts().Retire(Publish(fresh, store_, histogram));
+  Verdicts().Retire(glimbo::stats::PublishStore(fresh, store_, histogram));
   // Computed only when wanted, from the run's own panel.
   if (histogram && outcome.error == nullptr) {
     std::array<glimbo::stats::FitInput, FitVerdicts::kAxisCount> inputs;

@@ -76,5 +76,40 @@ TEST(SampleStore, ReleaseEmptiesEveryArray) {
     EXPECT_TRUE(a->empty());
 }
 
+// A run starts from fresh samples and the earlier histogram arrays, and its
+// store takes the old one's place but for what it never reached: a run that
+// failed before making samples leaves the earlier ones shown.
+TEST(SampleStore, ARunStartsFreshAndTakesThePlaceOfWhatItReached) {
+  SampleStore shown;
+  shown.Samples.Resize(9);
+  shown.Samples[0] = 0.5f;
+  for (FloatArray* a : {&shown.HistX, &shown.TheoryX, &shown.HistZ, &shown.TheoryZ}) a->Resize(3);
+  shown.HistX[2] = 7.0f;
+  shown.DrawCount = 8;
+
+  for (const bool histogram : {false, true}) {
+    SCOPED_TRACE(histogram ? "histogram" : "cloud");
+    SampleStore store = shown;
+    SampleStore failed = StartingStore(store, histogram);
+    EXPECT_TRUE(failed.Samples.empty());
+    EXPECT_EQ(failed.HistX.size(), histogram ? 3u : 0u);
+    EXPECT_EQ(failed.HistogramView, histogram);
+    failed.DrawCount = 5;
+    EXPECT_TRUE(PublishStore(failed, store, histogram).empty());
+    ASSERT_EQ(store.Samples.size(), 9u);
+    EXPECT_EQ(store.Samples[0], 0.5f);
+    ASSERT_EQ(store.HistX.size(), 3u);
+    EXPECT_EQ(store.HistX[2], 7.0f);
+    EXPECT_EQ(store.DrawCount, 5u);
+
+    SampleStore made = StartingStore(store, histogram);
+    made.Samples.Resize(6);
+    const FloatArray replaced = PublishStore(made, store, histogram);
+    EXPECT_EQ(replaced.size(), 9u);
+    EXPECT_EQ(store.Samples.size(), 6u);
+    EXPECT_EQ(store.HistogramView, histogram);
+  }
+}
+
 }  // namespace
 }  // namespace glimbo::stats

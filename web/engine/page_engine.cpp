@@ -58,31 +58,6 @@ private:
   std::chrono::steady_clock::time_point last_{};
 };
 
-SampleStore StartingStore(const SampleStore& earlier, bool histogram) {
-  SampleStore fresh;
-  fresh.DrawCount = earlier.DrawCount;
-  fresh.HistogramView = histogram;
-  if (histogram) {
-    fresh.HistX = earlier.HistX;
-    fresh.TheoryX = earlier.TheoryX;
-    fresh.HistZ = earlier.HistZ;
-    fresh.TheoryZ = earlier.TheoryZ;
-  }
-  return fresh;
-}
-
-void Publish(SampleStore& fresh, bool histogram) {
-  if (fresh.Samples.data() != nullptr || !fresh.Samples.empty()) gStore.Samples = std::move(fresh.Samples);
-  if (histogram) {
-    gStore.HistX = std::move(fresh.HistX);
-    gStore.TheoryX = std::move(fresh.TheoryX);
-    gStore.HistZ = std::move(fresh.HistZ);
-    gStore.TheoryZ = std::move(fresh.TheoryZ);
-  }
-  gStore.DrawCount = fresh.DrawCount;
-  gStore.HistogramView = fresh.HistogramView;
-}
-
 enum class Outcome { Done, Stopped, Failed, OutOfMemory };
 
 Outcome Attempt(bool histogram, stats::PanelModel& panel, SampleStore& fresh, std::string& message) {
@@ -121,14 +96,14 @@ val Recalculate(val request) {
   const bool histogram = request["histogram"].as<bool>();
   const stats::PanelModel before = PanelOf(request);
   stats::PanelModel panel = before;
-  SampleStore fresh = StartingStore(gStore, histogram);
+  SampleStore fresh = stats::StartingStore(gStore, histogram);
   std::string message;
   Outcome outcome = Attempt(histogram, panel, fresh, message);
   if (outcome == Outcome::OutOfMemory && !gStore.Samples.empty()) {
     gStore.Samples.Release();
     gVerdictReady = false;
     panel = before;
-    fresh = StartingStore(gStore, histogram);
+    fresh = stats::StartingStore(gStore, histogram);
     message.clear();
     outcome = Attempt(histogram, panel, fresh, message);
   }
@@ -137,7 +112,7 @@ val Recalculate(val request) {
     answer.set("stopped", true);
     return answer;
   }
-  Publish(fresh, histogram);
+  stats::PublishStore(fresh, gStore, histogram);
   gVerdictReady = histogram && outcome == Outcome::Done;
   if (gVerdictReady) gVerdictPanel = panel;
   val texts = val::array();
