@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace glimbo::view::recording {
@@ -160,6 +161,94 @@ void ReleaseFrame() {
 }
 
 void ResetContext() { Gl() = Context(); }
+
+namespace {
+
+// GL's smallest attribute stack depth; the drawing pushes one level.
+constexpr std::size_t kMaxAttribDepth = 16;
+// Says what the bytes are and how large this build's pieces are: another
+// layout is refused rather than misread.
+constexpr uint32_t kStateTag = 0x474c5201;
+constexpr uint32_t kStateLayout = sizeof(Matrix) + sizeof(Enables) * 0x100 + sizeof(Lighting) * 0x10000;
+
+class StateWriter {
+public:
+  template <typename T>
+  bool Value(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    bytes_.insert(bytes_.end(), p, p + sizeof v);
+    return true;
+  }
+  template <typename T>
+  bool Stack(const std::vector<T>& stack, std::size_t, std::size_t) {
+    Value(static_cast<uint32_t>(stack.size()));
+    for (const T& v : stack) Value(v);
+    return true;
+  }
+  std::vector<unsigned char> Take() { return std::move(bytes_); }
+
+private:
+  std::vector<unsigned char> bytes_;
+};
+
+class StateReader {
+public:
+  StateReader(const unsigned char* data, std::size_t size) : data_(data), left_(data == nullptr ? 0 : size) {}
+  template <typename T>
+  bool Value(T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (left_ < sizeof v) return false;
+    std::memcpy(&v, data_, sizeof v);
+    data_ += sizeof v;
+    left_ -= sizeof v;
+    return true;
+  }
+  template <typename T>
+  bool Stack(std::vector<T>& stack, std::size_t least, std::size_t most) {
+    uint32_t depth = 0;
+    if (!Value(depth) || depth < least || depth > most) return false;
+    stack.assign(depth, T{});
+    for (T& v : stack)
+      if (!Value(v)) return false;
+    return true;
+  }
+  bool AllRead() const { return left_ == 0; }
+
+private:
+  const unsigned char* data_;
+  std::size_t left_;
+};
+
+// Everything a frame leaves for the next, in the order it is carried: the
+// block being drawn, the frame and the client array's address are not
+// carried (between frames the drawing has none).
+template <typename Carrier, typename State>
+bool Carry(Carrier& c, State& gl) {
+  uint32_t tag = kStateTag, layout = kStateLayout;
+  return c.Value(tag) && tag == kStateTag && c.Value(layout) && layout == kStateLayout && c.Value(gl.matrixMode) &&
+         c.Stack(gl.modelView, 1, kMaxModelViewDepth) && c.Stack(gl.projection, 1, kMaxProjectionDepth) &&
+         c.Value(gl.enables) && c.Stack(gl.attribStack, 0, kMaxAttribDepth) && c.Value(gl.lighting) &&
+         c.Value(gl.colour) && c.Value(gl.normal) && c.Value(gl.flat) && c.Value(gl.polygonMode) &&
+         c.Value(gl.lineWidth) && c.Value(gl.pointSize) && c.Value(gl.clearColour) && c.Value(gl.viewport) &&
+         c.Value(gl.error) && c.Value(gl.vertexArray) && c.Value(gl.arraySize) && c.Value(gl.arrayStride);
+}
+
+}  // namespace
+
+std::vector<unsigned char> SavedContext() {
+  StateWriter writer;
+  Carry(writer, Gl());
+  return writer.Take();
+}
+
+bool RestoreContext(const unsigned char* data, std::size_t size) {
+  StateReader reader(data, size);
+  Context restored;
+  if (!Carry(reader, restored) || !reader.AllRead()) return false;
+  Gl() = std::move(restored);
+  return true;
+}
 
 Matrix CurrentModelView() { return Gl().modelView.back(); }
 Matrix SavedModelView() {

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +96,13 @@ const Frame& CurrentFrame();
 void ReleaseFrame();
 // Back to GL's initial state, as a new context: for a fresh start.
 void ResetContext();
+// The context's state as bytes, without the frame: another recorder of the
+// same build that restores them draws the next frames as this one would
+// (the web page's new worker goes on from its last worker's context, as the
+// window's context lasts from frame to frame). Bytes that are not such a
+// state (cut short, of another build) are refused and the context is kept.
+std::vector<unsigned char> SavedContext();
+bool RestoreContext(const unsigned char* data, std::size_t size);
 // The model-view matrix in force, the saved one below it (the identity
 // when none is saved), and the current one replaced.
 Matrix CurrentModelView();

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "stats/sample_store.h"
 #include "view/gl_recorder.h"
@@ -25,6 +26,9 @@ namespace gl = glimbo::view::recording;
 using glimbo::stats::SampleStore;
 
 std::string gHeader;
+// A context carried from one worker to the next (glimbo_scene_context,
+// glimbo_scene_continue).
+std::vector<unsigned char> gContext;
 
 // A frame that cannot be held (the vertex streams of a huge chart) leaves
 // an empty frame and false: the page shows its message and goes on.
@@ -78,6 +82,38 @@ GLIMBO_SCENE_EXPORT uint32_t glimbo_scene_point_floats() {
 GLIMBO_SCENE_EXPORT void glimbo_scene_release() {
   gl::ReleaseFrame();
   std::string().swap(gHeader);
+}
+
+// The context as the last frame left it, for the page to carry into its next
+// worker; glimbo_scene_context_bytes long (0 when it could not be had).
+GLIMBO_SCENE_EXPORT const unsigned char* glimbo_scene_context() {
+  try {
+    gContext = glimbo::view::SavedRecordedView();
+  } catch (const std::bad_alloc&) {
+    gContext.clear();
+  }
+  return gContext.data();
+}
+GLIMBO_SCENE_EXPORT uint32_t glimbo_scene_context_bytes() { return static_cast<uint32_t>(gContext.size()); }
+
+// Room for a carried context of that size, for the page to copy it into
+// before glimbo_scene_continue; null when it cannot be had.
+GLIMBO_SCENE_EXPORT unsigned char* glimbo_scene_context_room(uint32_t bytes) {
+  try {
+    gContext.assign(bytes, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return gContext.data();
+}
+
+// The view goes on from the carried context instead of opening: 1, or 0
+// when the bytes are not a context of this build (the view is then opened
+// at its next frame, as a fresh one).
+GLIMBO_SCENE_EXPORT int glimbo_scene_continue() {
+  const bool restored = glimbo::view::RestoreRecordedView(gContext.data(), gContext.size());
+  std::vector<unsigned char>().swap(gContext);
+  return restored ? 1 : 0;
 }
 
 // A sample store the page fills itself (from a worker's results or a test's

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "view/part_sizes.h"
 #include "view/scene_drawing.h"
@@ -128,6 +129,37 @@ void RecordResize(const glimbo::stats::SampleStore& store, int outerWidth, int o
                   double pixelRatio) {
   SetViewingOf(outerWidth, outerHeight, pixelRatio);
   DrawCurrentView(store);
+}
+
+namespace {
+
+struct ViewingOf {
+  int outerWidth, outerHeight;
+  double pixelRatio;
+};
+
+}  // namespace
+
+// The viewing set-up first, then the recorder's own bytes.
+std::vector<unsigned char> SavedRecordedView() {
+  const ViewingOf viewing{gOuterWidth, gOuterHeight, gPixelRatio};
+  std::vector<unsigned char> bytes(sizeof viewing);
+  std::memcpy(bytes.data(), &viewing, sizeof viewing);
+  const std::vector<unsigned char> context = recording::SavedContext();
+  bytes.insert(bytes.end(), context.begin(), context.end());
+  return bytes;
+}
+
+bool RestoreRecordedView(const unsigned char* data, std::size_t size) {
+  ViewingOf viewing{};
+  if (data == nullptr || size < sizeof viewing) return false;
+  std::memcpy(&viewing, data, sizeof viewing);
+  if (!(viewing.pixelRatio > 0 && viewing.pixelRatio < 1e3)) return false;
+  if (!recording::RestoreContext(data + sizeof viewing, size - sizeof viewing)) return false;
+  gOuterWidth = viewing.outerWidth;
+  gOuterHeight = viewing.outerHeight;
+  gPixelRatio = viewing.pixelRatio;
+  return true;
 }
 
 std::string SceneHeaderJson() {

@@ -6,7 +6,9 @@
 // scene is kept twice.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "stats/sample_store.h"
 #include "view/gl_recorder.h"
@@ -28,6 +30,13 @@ void RecordCurrentView(const glimbo::stats::SampleStore& store);
 // orientation) and the current view.
 void RecordResize(const glimbo::stats::SampleStore& store, int outerWidth, int outerHeight,
                   double pixelRatio);
+
+// The recorder's context and the viewing set-up as the last frame left
+// them, as bytes; a recorder of the same build that restores them goes on
+// drawing as this one would. Bytes that are not such a state are refused,
+// the recorder kept as it was.
+std::vector<unsigned char> SavedRecordedView();
+bool RestoreRecordedView(const unsigned char* data, std::size_t size);
 
 // The recorded frame's description without its vertex and point streams,
 // as JSON (the fields are listed at the top of web/src/view/scene_view.js).

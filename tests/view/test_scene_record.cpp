@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -180,6 +181,67 @@ TEST(SceneRecordState, FramesInheritTheStateEarlierFramesLeft) {
   glimbo::view::RecordCurrentView(chart);
   glimbo::view::RecordCurrentView(cloud);
   EXPECT_TRUE(all(flat)) << "a cloud after a chart";
+}
+
+// A context carried into a fresh recorder (the web page's next worker) goes
+// on as the old one: the cloud after a chart is the very frame the old
+// recorder draws, flat axes, viewing and all. Bytes that are not such a
+// context are refused and leave the recorder as it was.
+TEST(SceneRecordState, CarriedContextDrawsAsTheOneItCameFrom) {
+  glimbo::stats::PanelModel chartPanel = PanelOf(kPanels[1]), cloudPanel = PanelOf(kPanels[0]);
+  glimbo::stats::SampleStore chart, cloud;
+  glimbo::stats::ComputeHistogram(chartPanel, chart);
+  chart.HistogramView = true;
+  glimbo::stats::ComputeScatter(cloudPanel, cloud);
+  struct Recorded {
+    std::string header;
+    std::vector<float> vertices, points;
+    bool operator==(const Recorded&) const = default;
+  };
+  const auto cloudFrame = [&] {
+    glimbo::view::RecordCurrentView(cloud);
+    return Recorded{glimbo::view::SceneHeaderJson(), rec::CurrentFrame().vertices, rec::CurrentFrame().points};
+  };
+
+  glimbo::view::OpenRecordedView(cloud, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
+  glimbo::view::RecordCurrentView(chart);
+  const std::vector<unsigned char> carried = glimbo::view::SavedRecordedView();
+  const Recorded want = cloudFrame();
+  ASSERT_TRUE(std::all_of(rec::CurrentFrame().batches.begin(), rec::CurrentFrame().batches.end(),
+                          [](const rec::Batch& b) { return b.flat; }));
+
+  // A new worker's recorder, of another scale, before its first frame.
+  rec::ResetContext();
+  glimbo::view::OpenRecordedView(cloud, 400, 300, 2.0);
+  ASSERT_TRUE(glimbo::view::RestoreRecordedView(carried.data(), carried.size()));
+  EXPECT_TRUE(cloudFrame() == want);
+
+  // The bytes after the viewing set-up (two ints and a double) start with
+  // the tag, the layout, the matrix mode and the model-view stack's depth.
+  constexpr std::size_t kDepthAt = 16 + 3 * 4;
+  const auto withDepth = [&](uint32_t depth) {
+    std::vector<unsigned char> b = carried;
+    std::memcpy(b.data() + kDepthAt, &depth, sizeof depth);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  } kRefused[] = {
+      {"nothing", {}},
+      {"cut short", {carried.begin(), carried.end() - 1}},
+      {"a byte too many", [&] { auto b = carried; b.push_back(0); return b; }()},
+      {"another tag", [&] { auto b = carried; b[16] ^= 1; return b; }()},
+      {"no model-view matrix", withDepth(0)},
+      {"a stack deeper than GL's", withDepth(0xffffffffu)},
+  };
+  glimbo::view::OpenRecordedView(cloud, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
+  const Recorded fresh = cloudFrame();
+  ASSERT_FALSE(fresh == want) << "a fresh recorder draws the cloud smooth";
+  for (const auto& bad : kRefused) {
+    EXPECT_FALSE(glimbo::view::RestoreRecordedView(bad.bytes.data(), bad.bytes.size())) << bad.name;
+    EXPECT_TRUE(cloudFrame() == fresh) << bad.name;
+  }
 }
 
 // GL's rule for the colour of a flat primitive, block by block: a line's

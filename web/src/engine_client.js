@@ -10,6 +10,10 @@
 // so the view can be drawn again as before. The same rebuilding gives back
 // memory that a finished run no longer needs: a WebAssembly memory only
 // grows, so a worker whose memory is far larger than its store is replaced.
+// A fresh worker's view goes on from the GL context of the last one (the
+// window's context carries its state from frame to frame): the context the
+// shown panel's frame was drawn in, when it draws that panel again, else the
+// one the last frame left.
 const kGiveBackAbove = 128 * 1024 * 1024;
 
 export class Engine {
@@ -21,10 +25,12 @@ export class Engine {
     this.nextId = 1;
     this.pending = new Map();
     this.published = null;  // the request whose results the page shows
-    this.start();
+    this.publishedContext = null;  // the view's GL context before its frame
+    this.context = null;  // the view's GL context after the last frame
+    this.start(null);
   }
 
-  start() {
+  start(context) {
     this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
     this.stopFlag = this.shared ? new Int32Array(new SharedArrayBuffer(4)) : null;
     this.ready = new Promise((resolve, reject) => {
@@ -43,7 +49,8 @@ export class Engine {
     });
     // Only the first worker draws the view's opening frame; a later one
     // rebuilds the store of the frame on show.
-    this.worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null, firstFrame: !this.started });
+    this.worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null,
+                              firstFrame: !this.started, context });
     this.started = true;
     this.ready.catch(() => {});
   }
@@ -55,6 +62,7 @@ export class Engine {
       return;
     }
     if (message.type === 'scene') {
+      if (message.context) this.context = message.context;
       if (message.scene) this.onScene(message.scene);
       return;
     }
@@ -68,7 +76,10 @@ export class Engine {
     }
     if (message.type === 'done') {
       if (!message.answer.stopped) {
-        if (!entry.replay) this.published = entry.request;
+        if (!entry.replay) {
+          this.published = entry.request;
+          this.publishedContext = message.context;
+        }
         // A run's memory at its peak holds the store, the one it replaced
         // and the view's frame of it: a few times the store. Far beyond
         // that, a smaller run followed a large one; a rebuild is the
@@ -125,8 +136,9 @@ export class Engine {
     this.worker.terminate();
     for (const entry of this.pending.values()) entry.resolve(entry.run ? { stopped: true } : { verdicts: null });
     this.pending.clear();
-    this.start();
-    if (rebuild && this.published) this.send({ type: 'run', request: this.published }, { replay: true }).catch(() => {});
+    const replay = rebuild && this.published;
+    this.start(replay ? this.publishedContext : this.context);
+    if (replay) this.send({ type: 'run', request: this.published }, { replay: true }).catch(() => {});
   }
 
   // Ends the worker and gives back all its memory.

@@ -2,7 +2,7 @@
 // The page sends panels to recalculate; the worker answers with the fields
 // and, through the view's own part, the scene to draw.
 import createGlimboEngine from './glimbo_engine.js';
-import { describeScene, firstScene } from './view/scene_worker.js';
+import { continueScene, describeScene, firstScene, sceneContext } from './view/scene_worker.js';
 
 let stopFlag = null;  // an Int32Array on memory shared with the page, if the page has it
 let running = null;   // the id of the request being computed
@@ -31,6 +31,8 @@ onmessage = (event) => {
 function handle(message) {
   if (message.type === 'init') {
     stopFlag = message.stopBuffer ? new Int32Array(message.stopBuffer) : null;
+    // A later worker's view goes on from its last worker's GL context.
+    if (message.context) continueScene(engine, message.context);
     // The view as the window opens it: axes and cube, before any run.
     const scene = message.firstFrame ? firstScene(engine) : null;
     postMessage({ type: 'ready', heapBytes: heapBytes(), scene }, scene && scene.transfer ? scene.transfer : []);
@@ -47,11 +49,14 @@ function handle(message) {
       return;
     }
     running = null;
-    // The fields first; the view's frame of the new store follows.
-    postMessage({ type: 'done', id: message.id, answer, heapBytes: heapBytes(), storeBytes: engine.storeBytes() });
+    // The fields first, with the GL context the new store's frame is drawn
+    // in; the frame follows, with the context it leaves.
+    postMessage({ type: 'done', id: message.id, answer, heapBytes: heapBytes(), storeBytes: engine.storeBytes(),
+                  context: answer.stopped ? null : sceneContext(engine) });
     if (!answer.stopped) {
       const scene = describeScene(engine);
-      postMessage({ type: 'scene', scene }, scene && scene.transfer ? scene.transfer : []);
+      postMessage({ type: 'scene', scene, context: sceneContext(engine) },
+                  scene && scene.transfer ? scene.transfer : []);
     }
   } else if (message.type === 'verdicts') {
     running = message.id;

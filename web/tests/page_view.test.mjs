@@ -57,6 +57,55 @@ describe('web.view', () => {
       expectMatch(await compare(page, picture(panel.cli, `${panel.name}.png`), 'glimboPage.view'), panel.name);
     }));
 
+  // The window's GL context keeps what a frame leaves for the next (after a
+  // chart the cloud's axes are flat; the first chart's axes are drawn before
+  // its bars set flat shading). Without shared memory a stop replaces the
+  // worker, whose new one draws the shown panel again: its frames, that one
+  // and the next run's, are those of a page whose worker was never replaced.
+  for (const [first, second] of [[kPanels[1], kPanels[0]], [kPanels[0], kPanels[1]]])
+    it(`keeps the view's GL state in the worker that replaces a stopped one (${first.name}, then ${second.name})`,
+      async () => {
+        const frames = async (stop) => {
+          const p = await openPage({ browser, isolated: false });
+          try {
+            const { page } = p;
+            const hash = () => page.evaluate(async () => {
+              await window.glimboPage.view.whenDrawn();
+              const digest = await crypto.subtle.digest('SHA-256', window.glimboPage.view.devicePixels());
+              return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+            });
+            await showPanel(page, first);
+            await page.check(second.histogram ? '#RadioButton2' : '#RadioButton1');
+            await showPanel(page, second);
+            const shown = [await hash()];
+            if (stop) {
+              await page.evaluate(() => {
+                const { engine } = window.glimboPage;
+                const show = engine.onScene;
+                window.scenes = 0;
+                engine.onScene = (scene) => { window.scenes += 1; show(scene); };
+              });
+              const points = await page.inputValue('#Edit3');
+              await page.fill('#Edit3', '100000000');
+              await page.click('#BitBtn2');
+              await page.waitForSelector('#progress[open]');
+              await page.click('#progressStop');
+              await page.waitForFunction(() => window.scenes === 1);
+              await page.fill('#Edit3', points);
+              shown.push(await hash());
+            }
+            await showPanel(page, second);
+            shown.push(await hash());
+            assert.deepEqual(p.problems, []);
+            return shown;
+          } finally {
+            await p.close();
+          }
+        };
+        const [before, again] = await frames(false);
+        assert.deepEqual(await frames(true), [before, before, again], 'the frames shown, the stop, the next run');
+      });
+
   it('turns with "Вращать" and turns back with "Сброс"', withPage(async (page) => {
     const chart = kPanels[1];
     await showPanel(page, chart);

@@ -20,6 +20,13 @@
 // and in the page: view.setScene(scene). describeScene opens the view first
 // itself where firstScene was not called.
 //
+// The window's GL context lasts as long as the window, and what one frame
+// leaves (a chart's flat shading) holds for the next. The page's next worker
+// (after a stop or to give memory back) goes on from its last worker's
+// context:
+//   const context = sceneContext(engine);   // in the old worker, bytes or null
+//   continueScene(engine, context);          // in the new one, before its frames
+//
 // A frame that does not fit in memory comes back as null, and the module has
 // given back what it had taken; so does a module without the recorder.
 //
@@ -99,4 +106,26 @@ export function describeScene(engine) {
     opened.add(engine);
   }
   return sceneMessage(engine, store).message;
+}
+
+// The recorder's context as the last frame left it (a Uint8Array), or null
+// before the view is open or without a recorder.
+export function sceneContext(engine) {
+  if (!hasRecorder(engine) || !opened.has(engine)) return null;
+  const pointer = engine._glimbo_scene_context();
+  const bytes = engine._glimbo_scene_context_bytes() >>> 0;
+  return bytes === 0 ? null : engine.HEAPU8.slice(pointer, pointer + bytes);
+}
+
+// The view goes on from a context sceneContext gave, instead of opening
+// afresh; false (the view opens at its next frame) where it is refused.
+export function continueScene(engine, context) {
+  if (!hasRecorder(engine) || !context) return false;
+  const room = engine._glimbo_scene_context_room(context.length);
+  if (room === 0) return false;
+  // The module's memory may have grown: HEAPU8 read afresh.
+  engine.HEAPU8.set(context, room);
+  if (!engine._glimbo_scene_continue()) return false;
+  opened.add(engine);
+  return true;
 }
