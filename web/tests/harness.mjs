@@ -1,9 +1,11 @@
 // What the page's browser tests share: a static server for folders of the
 // checkout and the build (with the two headers that allow threads, unless
 // told not to), and Debian's Chromium, headless, with WebGL 2 in software
-// (SwiftShader), driven by playwright-core.
+// (SwiftShader), driven by playwright-core, in a home of its own.
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -38,8 +40,45 @@ export async function startServer(routes, { isolated = true } = {}) {
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }
 
+// The homes of the browsers still open, removed at the latest when the
+// tests end.
+const homes = new Set();
+process.on('exit', () => {
+  for (const home of homes) rmSync(home, { recursive: true, force: true });
+});
+
+// Chromium started with a fresh temporary folder as its HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME and TMPDIR, removed when the browser
+// closes: it writes into the user's home whatever profile it is given (its
+// crash reports in ~/.config/chromium, its certificate store in ~/.pki), and
+// tests leave nothing there. Its profile is playwright-core's temporary one,
+// removed as the browser closes.
+export async function launchChromium(options) {
+  const home = mkdtempSync(join(tmpdir(), 'glimbo-chromium-'));
+  homes.add(home);
+  const remove = () => {
+    rmSync(home, { recursive: true, force: true });
+    homes.delete(home);
+  };
+  const places = { XDG_CONFIG_HOME: '.config', XDG_CACHE_HOME: '.cache', TMPDIR: 'tmp' };
+  const env = { ...process.env, HOME: home };
+  for (const [name, folder] of Object.entries(places)) {
+    env[name] = join(home, folder);
+    mkdirSync(env[name]);
+  }
+  let browser;
+  try {
+    browser = await chromium.launch({ ...options, env });
+  } catch (e) {
+    remove();
+    throw e;
+  }
+  browser.on('disconnected', remove);
+  return browser;
+}
+
 export async function launchBrowser() {
-  return chromium.launch({
+  return launchChromium({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });

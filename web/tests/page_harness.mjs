@@ -1,11 +1,11 @@
 // The page's tests' harness: the built page (build-web/) served by the
 // project's own server, in Debian's Chromium, headless, driven by
-// playwright-core.
+// playwright-core, in a home of its own (harness.mjs).
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './harness.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageFolder = process.env.GLIMBO_WEB_FOLDER || path.join(root, 'build-web');
@@ -32,7 +32,7 @@ export async function launch() {
                 '--disable-default-apps', '--disable-sync', '--mute-audio'];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: process.env.GLIMBO_CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  return launchChromium({ executablePath: process.env.GLIMBO_CHROMIUM || '/usr/bin/chromium', headless: true, args });
 }
 
 // A browser, a server and a page at the start of the program, in Russian
