@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs every package needed to build, run and test Glimbo on Debian 12
-# (bookworm) or Debian 13 (trixie). Idempotent: does nothing (and prints
-# nothing) when all packages are present.
+# Installs the Debian packages Glimbo needs on Debian 12 (bookworm) or
+# Debian 13 (trixie): with --window only what building the program (as
+# scripts/build.sh does) and starting the window need (scripts/run.sh);
+# without it also everything its tests, package and browser tests use
+# (scripts/test.sh), and the browser tests' npm packages. Idempotent: does
+# nothing (and prints nothing) when all packages are present.
 set -euo pipefail
+case "${1:-}" in
+  --window) purpose=window ;;
+  "") purpose=all ;;
+  *) echo "usage: bash scripts/install-deps.sh [--window]" >&2; exit 2 ;;
+esac
 
-packages=(
+# Building Glimbo (with its tests, which scripts/build.sh builds too) and
+# starting the window.
+window=(
   build-essential cmake pkg-config
   # glimbo-cli's pictures: Mesa's OpenGL through EGL, without a display;
   # gl2ps records the frame as vectors.
   libegl-dev libegl-mesa0 libgl2ps-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
   # Qt, its X11 platform plug-in and its translations (the package's own
   # Depends, so that the tests see what users get).
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
@@ -18,7 +28,13 @@ packages=(
   qt6-svg-dev libqcustomplot-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libxcb1-dev
+  # The window on a machine without a display (xvfb-run).
   xvfb xauth
+)
+
+# The tests, the benchmarks, the package and the web page, beyond the above.
+tests=(
+  libbenchmark-dev
   # The window tests on a desktop with a window manager, driven and read
   # through the X server.
   openbox x11-utils xdotool
@@ -60,14 +76,17 @@ case "$release" in
     # fonts-liberation2 (fonts-liberation is the older 1.07).
     # Boost.Math's Kolmogorov-Smirnov distribution needs Boost 1.75 or
     # later, and libboost-math-dev is 1.74 here.
-    packages+=(libqt6opengl6-dev fonts-liberation2 libboost-math1.81-dev) ;;
+    window+=(libqt6opengl6-dev fonts-liberation2 libboost-math1.81-dev) ;;
   *)
     # From Debian 13 on, qt6-base-dev holds QtOpenGL and fonts-liberation is
     # Liberation 2.
-    packages+=(fonts-liberation libboost-math-dev) ;;
+    window+=(fonts-liberation libboost-math-dev) ;;
 esac
 
+packages=("${window[@]}")
+[ "$purpose" = all ] && packages+=("${tests[@]}")
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
+[ "$purpose" = all ] || exit 0
 
 # The browser tests' npm packages, exactly as web/package-lock.json locks
 # them; installed again only when the lock changed.
