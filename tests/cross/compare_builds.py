@@ -14,7 +14,8 @@ on each axis, sigma negative, zero, wrapped and huge, multipliers and seeds
 that are hostile texts as well as ordinary ones, 0, 1, 2 and many bins, Ci,
 up to 10^6 points (most panels are small, so that a run is bounded), both
 decimal separators and texts with the other one. A few panels are period
-and stream runs, which show the generator's states themselves.
+and stream runs, which show the generator's states themselves, and sweeps of a
+small grid (a job inside a job on the processors' threads).
 
 The first difference is printed with its panel (the command line to run
 again); the exit status is 1 then, 0 when every panel agreed.
@@ -103,11 +104,13 @@ def points_text(rnd, limit):
 
 
 def make_panel(rnd, laws, limit):
-    """One command line (without the program) and the files it writes."""
+    """One command line (without the program), the files it writes and the
+    files it reads (name: text)."""
     sep, other = rnd.choice([(",", "."), (".", ",")])
     args = []
     roll = rnd.random()
-    mode = "histogram" if roll < 0.5 else "scatter" if roll < 0.92 else "period" if roll < 0.96 else "stream"
+    mode = ("histogram" if roll < 0.5 else "scatter" if roll < 0.91 else "period" if roll < 0.95
+            else "stream" if roll < 0.98 else "sweep")
     args.append(mode)
     how = rnd.random()
     if how < 0.8:
@@ -125,12 +128,24 @@ def make_panel(rnd, laws, limit):
         seed = real(HOSTILE_REALS) if rnd.random() < 0.3 else "0" + sep + str(rnd.randrange(1, 10**rnd.randrange(1, 20)))
         args += ["--seed", seed]
     files = []
+    if mode == "sweep":
+        # A few grid points (now and then a bad line), each a period and a
+        # histogram with its verdict on the processors' threads.
+        lines = []
+        for _ in range(rnd.randrange(1, 5)):
+            lines.append(str(rnd.randrange(2, 10**rnd.randrange(2, 9))) + "\t0" + sep + str(rnd.randrange(1, 10**9)))
+        if rnd.random() < 0.1:
+            lines.append(pick(rnd, HOSTILE_REALS, sep, other) + "\t" + pick(rnd, HOSTILE_REALS, sep, other))
+        args = ["sweep", "--grid", "grid.txt", "--table", "table.tsv", "--decimal-separator", sep,
+                "--points", str(rnd.randrange(0, 20000)), "--limit", str(rnd.randrange(0, 100000)),
+                "--bins", str(rnd.randrange(1, 60)), "--ci", "0" + sep + "2"]
+        return args, ["table.tsv"], {"grid.txt": "\n".join(lines) + "\n"}
     if mode == "period":
         args += ["--limit", str(rnd.choice([0, 1, 2, 10, 1000, rnd.randrange(100000)]))]
-        return args, files
+        return args, files, {}
     if mode == "stream":
         args += ["--count", str(rnd.choice([0, 1, 2, rnd.randrange(1, 5000)]))]
-        return args, files
+        return args, files, {}
     if rnd.random() < 0.95:
         args += ["--points", points_text(rnd, limit)]
     if rnd.random() < 0.8:
@@ -153,11 +168,14 @@ def make_panel(rnd, laws, limit):
             files.append("histograms" + ending)
         if rnd.random() < 0.3:
             args.append("--fit")
-    return args, files
+    return args, files, {}
 
 
-def run(prefix, args, folder, timeout):
+def run(prefix, args, folder, timeout, inputs):
     os.makedirs(folder)
+    for name, text in inputs.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
     # A file the user had: it is replaced only by a run that succeeds.
     with open(os.path.join(folder, "samples.csv"), "w") as old:
         old.write("the user's own file\n")
@@ -215,13 +233,29 @@ def loosely_same(a, b, digits):
     return True
 
 
-def compare(index, args, files, reference, candidate, work, timeout, p_digits):
+def loosely_same_table(a, b, digits):
+    """The same for a sweep's table: its "p chi2" and "p KS" columns."""
+    la, lb = a.split(b"\n"), b.split(b"\n")
+    if digits is None or len(la) != len(lb) or la[0] != lb[0]:
+        return False
+    p_columns = {k for k, name in enumerate(la[0].split(b"\t")) if name.startswith(b"p ")}
+    for x, y in zip(la[1:], lb[1:]):
+        cx, cy = x.split(b"\t"), y.split(b"\t")
+        if len(cx) != len(cy):
+            return False
+        for k, (u, v) in enumerate(zip(cx, cy)):
+            if u != v and not (k in p_columns and same_to_digits(u, v, digits)):
+                return False
+    return True
+
+
+def compare(index, args, files, inputs, reference, candidate, work, timeout, p_digits):
     """(None, loose) when both builds gave the same, loose when p-values agreed
     only to p_digits; else (what differs, False)."""
     ref_dir = os.path.join(work, f"{index}-ref")
     cand_dir = os.path.join(work, f"{index}-cand")
-    r = run(reference, args, ref_dir, timeout)
-    c = run(candidate, args, cand_dir, timeout)
+    r = run(reference, args, ref_dir, timeout, inputs)
+    c = run(candidate, args, cand_dir, timeout, inputs)
     loose = False
     try:
         if r is None or c is None:
@@ -240,6 +274,9 @@ def compare(index, args, files, reference, candidate, work, timeout, p_digits):
             if x != y:
                 if x is None or y is None:
                     return f"{name}: written by {'the candidate' if x is None else 'the reference'} only", False
+                if name.endswith(".tsv") and loosely_same_table(x, y, p_digits):
+                    loose = True
+                    continue
                 return f"{name}, " + first_difference(x, y), False
         return None, loose
     finally:
@@ -278,8 +315,8 @@ def main():
         next_index = 0
         while running or (next_index < len(panels) and found is None):
             while found is None and next_index < len(panels) and len(running) < options.jobs:
-                args, files = panels[next_index]
-                running[pool.submit(compare, next_index, args, files, reference, candidate, work,
+                args, files, inputs = panels[next_index]
+                running[pool.submit(compare, next_index, args, files, inputs, reference, candidate, work,
                                     options.timeout, options.p_digits)] = next_index
                 next_index += 1
             done, _ = concurrent.futures.wait(running, return_when=concurrent.futures.FIRST_COMPLETED)
@@ -296,6 +333,8 @@ def main():
         args = panels[index][0]
         print(f"compare_builds: panel {index} of seed {options.seed} differs: {difference}")
         print("  " + shlex.join(args) + "   (run in an empty folder, LC_ALL=C)")
+        for name, text in panels[index][2].items():
+            print(f"  {name}: {text!r}")
         print(f"  reference: {shlex.join(reference)}\n  candidate: {shlex.join(candidate)}")
         return 1
     print(f"compare_builds: {len(panels)} panels (seed {options.seed}) the same in both builds, "
