@@ -1,7 +1,7 @@
 #include "view/scene_message.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "view/part_sizes.h"
@@ -49,9 +49,10 @@ public:
       return;
     }
     char buffer[32];
-    // Nine significant digits give every float back exactly.
-    std::snprintf(buffer, sizeof buffer, "%.9g", v);
-    text_ += buffer;
+    // Nine significant digits give every float back exactly; JSON's "."
+    // whatever LC_NUMERIC the program runs under.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 9);
+    text_.append(buffer, written.ptr);
   }
   void Bool(bool v) {
     Comma();

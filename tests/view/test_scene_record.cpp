@@ -7,12 +7,15 @@
 
 #include <QImage>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "stats/histogram/histogram.h"
 #include "stats/panel_model.h"
@@ -22,6 +25,7 @@
 #include "view/offscreen_frame.h"
 #include "view/scene_message.h"
 #include "view/view_size.h"
+#include "tests/support/russian_locale.h"
 
 namespace {
 
@@ -269,6 +273,29 @@ const Block kBlocks[] = {
 };
 
 class GlRecorder : public ::testing::TestWithParam<Block> {};
+
+// The frame's description is JSON, whose numbers have a "." whatever
+// LC_NUMERIC the page's engine or a native host runs under.
+TEST(SceneRecordState, HeaderNumbersAreJsonUnderACommaLocale) {
+  glimbo::stats::PanelModel panel = PanelOf(kPanels[0]);
+  glimbo::stats::SampleStore cloud;
+  glimbo::stats::ComputeScatter(panel, cloud);
+  glimbo::view::OpenRecordedView(cloud, glimbo::view::kClientWidth, glimbo::view::kClientHeight, 1.0);
+  const std::string inC = glimbo::view::SceneHeaderJson();
+  ASSERT_NE(inC.find("0."), std::string::npos) << "the header has fractions: " << inC.substr(0, 200);
+
+  const std::filesystem::path folder = glimbo::testing::CompileRussianLocale(
+      std::filesystem::temp_directory_path() / ("glimbo-scene-locale-" + std::to_string(::getpid())));
+  if (folder.empty()) GTEST_SKIP() << "no Russian locale here (localedef and the ru_RU source are needed)";
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  const bool comma = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+  const std::string inRussian = glimbo::view::SceneHeaderJson();
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(comma);
+  EXPECT_EQ(inRussian, inC);
+}
 
 TEST_P(GlRecorder, EachPrimitiveIsLitAsGlLightsIt) {
   const Block& b = GetParam();
