@@ -49,14 +49,20 @@ TerminalProgress::~TerminalProgress() {
   if (drawn_) err_ << "\r\033[K" << std::flush;
 }
 
-void TerminalProgress::Report(double share) {
+void TerminalProgress::Report(double share) noexcept {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
   if (now < nextDraw_) return;
   nextDraw_ = now + kDrawEvery;
-  // \033[K clears what a longer line before left at the end.
-  err_ << '\r' << LineText(what_, share, now - start_) << "\033[K" << std::flush;
-  drawn_ = true;
+  // A line that cannot be drawn (no memory for its text) is left out: the
+  // progress line never ends the computation it tells of, which may run on
+  // a helper thread where nothing would catch it.
+  try {
+    // \033[K clears what a longer line before left at the end.
+    err_ << '\r' << LineText(what_, share, now - start_) << "\033[K" << std::flush;
+    drawn_ = true;
+  } catch (...) {
+  }
 }
 
 std::string TerminalProgress::LineText(const std::string& what, double share,

@@ -23,8 +23,8 @@ public:
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
   // Redraws the line at most ten times a second; between, it only reads
-  // the clock.
-  void Report(double share) override;
+  // the clock. Never throws: a line it cannot draw is left out.
+  void Report(double share) noexcept override;
 
   // The line's text after `elapsed` with `share` done: "histogram: 42 %,
   // about 1 min 5 s left"; the time left once it can be told.
