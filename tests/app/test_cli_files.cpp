@@ -157,8 +157,9 @@ TEST_F(CliLimits, OutOfMemoryIsReportedAndTheFieldsStillPrinted) {
       "ulimit -v 50000;");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Out of memory.\n");
-  EXPECT_EQ(Lines(r.out).size(), 14u);
-  EXPECT_EQ(Lines(r.out)[0], "Edit4\tM X\t");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "Edit4\tM X\t");
   EXPECT_EQ(cases::Entries(dir), std::set<std::string>{});
 }
 

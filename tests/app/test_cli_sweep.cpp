@@ -92,8 +92,8 @@ TEST_F(CliSweep, PartsJoinIntoTheWholeTableAndAMissingPartIsNamed) {
     const auto rows = Lines(ReadWhole(part));
     // Part 0 holds grid points 0, 2, 4; part 1 points 1, 3.
     ASSERT_EQ(rows.size(), k == 0 ? 4u : 3u);
-    EXPECT_EQ(rows[1], Lines(whole)[1 + k]);
-    EXPECT_EQ(rows[2], Lines(whole)[3 + k]);
+    EXPECT_EQ(rows[1], Lines(whole).at(1 + k));
+    EXPECT_EQ(rows[2], Lines(whole).at(3 + k));
   }
   const std::string joined = (dir / "joined.tsv").string();
   fs::copy(table + ".parts", joined + ".parts");

@@ -43,11 +43,11 @@ TEST(CliFit, TenLinesAfterTheFieldsInTheirOrderWithTheSeparator) {
     EXPECT_FALSE(cells[2].empty()) << lines[i];
     EXPECT_EQ(cells[2].find('.'), std::string::npos) << lines[i];
   }
-  EXPECT_EQ(Cells(lines[1])[2], "29");  // 30 intervals
+  EXPECT_EQ(Cells(lines[1]).at(2), "29");  // 30 intervals
   // The defaults' 999 pairs come from a decent generator: neither axis is
   // rejected at 1 %.
   for (const std::size_t p : {2, 4, 7, 9}) {
-    const std::string text = Cells(lines[p])[2];
+    const std::string text = Cells(lines[p]).at(2);
     EXPECT_GT(std::stod(text.substr(0, 1) + "." + text.substr(2)), 0.01) << lines[p];
   }
 }
@@ -72,9 +72,9 @@ TEST(CliFit, JudgesTheRunsPairsAgainstEachAxissLaw) {
   }
   const auto chiZ = stats::ChiSquareFit({z.data(), z.size(), 1}, stats::kRayleigh, 3, 12);
   const auto ksX = stats::KolmogorovFit({x.data(), x.size(), 1}, stats::kUniform, 3);
-  EXPECT_EQ(Cells(lines[19])[2], stats::RealToText(chiZ->chiSquare, ","));
-  EXPECT_EQ(Cells(lines[20])[2], "11");
-  EXPECT_EQ(Cells(lines[17])[2], stats::RealToText(ksX->d, ","));
+  EXPECT_EQ(Cells(lines[19]).at(2), stats::RealToText(chiZ->chiSquare, ","));
+  EXPECT_EQ(Cells(lines[20]).at(2), "11");
+  EXPECT_EQ(Cells(lines[17]).at(2), stats::RealToText(ksX->d, ","));
 }
 
 TEST(CliFit, UndefinedTestsAreEmptyAndAFailedRunHasNoVerdict) {
@@ -83,13 +83,13 @@ TEST(CliFit, UndefinedTestsAreEmptyAndAFailedRunHasNoVerdict) {
   ASSERT_EQ(one.size(), 24u);
   EXPECT_EQ(one[14], "chi2_x\tchi2 X\t");
   EXPECT_EQ(one[16], "p_chi2_x\tp chi2 X\t");
-  EXPECT_NE(Cells(one[17])[2], "");
+  EXPECT_NE(Cells(one[17]).at(2), "");
   // Sigma 0 gives Rayleigh no values: nothing to judge on Z, X judged.
   const std::vector<std::string> flat =
       Lines(RunCli({"histogram", "--decimal-separator", ",", "--z", "rayleigh", "--sigma", "0", "--fit"}).out);
   ASSERT_EQ(flat.size(), 24u);
-  for (std::size_t i = 19; i < 24; ++i) EXPECT_EQ(Cells(flat[i])[2], "") << flat[i];
-  EXPECT_NE(Cells(flat[14])[2], "");
+  for (std::size_t i = 19; i < 24; ++i) EXPECT_EQ(Cells(flat[i]).at(2), "") << flat[i];
+  EXPECT_NE(Cells(flat[14]).at(2), "");
 
   const Outcome failed = RunCli({"histogram", "--decimal-separator", ",", "--bins", "x", "--fit"});
   EXPECT_EQ(failed.status, 1);
