@@ -31,24 +31,7 @@ cases=(
   "scatter rayleigh 1e6|scatter --points 1000000 --x rayleigh --y rayleigh --z rayleigh|scatter rayleigh 1000000|scatter rayleigh 1000000"
 )
 
-# Runs a command once; prints "cpu wall" in seconds (CPU: user + system of
-# the child, from its resource usage, to the microsecond).
-measure() {
-  "$python" - "$@" <<'PY'
-import resource, subprocess, sys, time
-before = resource.getrusage(resource.RUSAGE_CHILDREN)
-start = time.perf_counter()
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-wall = time.perf_counter() - start
-after = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-print(f"{cpu:.4f} {wall:.4f}")
-PY
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+. bench/timing-lib.sh
 
 echo "processor:   $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
 echo "vector unit: $("$build/bench/bench_vector_unit")"

@@ -33,23 +33,7 @@ cases=(
   "cloud rayleigh 1e6 points|scatter --points 1000000 --x rayleigh --y rayleigh --z rayleigh"
 )
 
-# One run on the processor: "wall cpu" in seconds (CPU: user + system of the
-# child and its threads).
-measure() {
-  "$python" - "$cpu" "$@" <<'PY'
-import resource, subprocess, sys, time
-cpu, command = sys.argv[1], sys.argv[2:]
-before = resource.getrusage(resource.RUSAGE_CHILDREN)
-start = time.perf_counter()
-subprocess.run(["taskset", "-c", cpu] + command, stdout=subprocess.DEVNULL, check=True)
-wall = time.perf_counter() - start
-after = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(f"{wall:.4f} {(after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime):.4f}")
-PY
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+. bench/timing-lib.sh
 
 echo "processor: $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), pinned to processor $cpu of $(nproc)"
 echo "load before: $(uptime)"
@@ -60,7 +44,7 @@ for entry in "${cases[@]}"; do
   for ((r = 0; r < rounds; ++r)); do
     for name in "${order[@]}"; do
       # shellcheck disable=SC2086  # the prefixes and arguments are words
-      read -r w c <<<"$(measure ${run[$name]} $args)"
+      read -r c w <<<"$(measure taskset -c "$cpu" ${run[$name]} $args)"
       walls[$name]+="$w"$'\n'
       cpus[$name]+="$c"$'\n'
     done

@@ -36,22 +36,7 @@ cases=(
   "scatter rayleigh 1e7|scatter --points 10000000 --x rayleigh --y rayleigh --z rayleigh|30000000"
 )
 
-# Runs a command once; prints "cpu wall" in seconds (CPU: user + system of
-# the child, from its resource usage).
-measure() {
-  "$python" - "$@" <<'PY'
-import resource, subprocess, sys, time
-before = resource.getrusage(resource.RUSAGE_CHILDREN)
-start = time.perf_counter()
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-wall = time.perf_counter() - start
-after = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-print(f"{cpu:.4f} {wall:.4f}")
-PY
-}
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+. bench/timing-lib.sh
 
 echo "processor:   $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
 echo "processors:  ${#list[@]} ($cpus) of $(nproc --all)"
@@ -78,8 +63,8 @@ for entry in "${cases[@]}"; do
     mw=$(median <<<"${wall[$n]}")
     mc=$(median <<<"${cpu[$n]}")
     [ "$n" = 1 ] && oneCpu=$mc
-    printf '%-11s %8s %8s %14s %10s %12s\n' "$n" "$mw" "$mc" "${previous:+$(ratio "$mw" "$previous")}" \
-      "$(ratio "$mw" "$chainWall")" "$(ratio "$mc" "$oneCpu")"
+    printf '%-11s %8s %8s %14s %10s %12s\n' "$n" "$mw" "$mc" "${previous:+$(ratio "$mw" "$previous" %.2f)}" \
+      "$(ratio "$mw" "$chainWall" %.2f)" "$(ratio "$mc" "$oneCpu" %.2f)"
     previous=$mw
   done
   unset cpu wall

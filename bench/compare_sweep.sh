@@ -37,32 +37,7 @@ printf '%s\t%s\n' 4345 0,2323 4347 0,2323 16807 0,1234567 48271 0,3141592 \
   69621 0,2718281 4349 0,7071 1103515245 0,4142 2147483629 0,5772 >"$work/grid.tsv"
 common=(--points "$points" --bins 30 --limit "$limit" --decimal-separator ",")
 
-# Runs the commands (separated by a lone ";") one after another; prints
-# "cpu wall" in seconds, CPU from the children's resource usage.
-measure() {
-  "$python" - "$@" <<'PY'
-import resource, subprocess, sys, time
-commands, current = [], []
-for word in sys.argv[1:]:
-    if word == ";":
-        commands.append(current)
-        current = []
-    else:
-        current.append(word)
-commands.append(current)
-before = resource.getrusage(resource.RUSAGE_CHILDREN)
-start = time.perf_counter()
-for command in commands:
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-wall = time.perf_counter() - start
-after = resource.getrusage(resource.RUSAGE_CHILDREN)
-cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-print(f"{cpu:.4f} {wall:.4f}")
-PY
-}
-
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3fx", a / b; else print "-" }'; }
+. bench/timing-lib.sh
 
 echo "processor:   $(lscpu | sed -n 's/^Model name: *//p' | head -n 1)"
 echo "processors:  $cpus (one: $one)"
@@ -87,7 +62,7 @@ printf '%-52s %9s %9s\n' "one point: sweep" "$sweepCpu" "$sweepWall"
 printf '%-52s %9s %9s\n' "one point: period + histogram --fit" "$runsCpu" "$runsWall"
 printf '%-52s %9s %9s\n' "eight points: sweep on $cpus" "-" "$twoWall"
 printf '%-52s %9s %9s\n' "eight points: sweep on $one" "-" "$singleWall"
-echo "one point, sweep / its own runs: cpu $(ratio "$sweepCpu" "$runsCpu"), wall $(ratio "$sweepWall" "$runsWall")"
-echo "eight points, two processors / one: wall $(ratio "$twoWall" "$singleWall")"
+echo "one point, sweep / its own runs: cpu $(ratio "$sweepCpu" "$runsCpu" %.3fx), wall $(ratio "$sweepWall" "$runsWall" %.3fx)"
+echo "eight points, two processors / one: wall $(ratio "$twoWall" "$singleWall" %.3fx)"
 if cmp -s "$work/two.tsv" "$work/one.tsv"; then echo "tables: the same bytes"; else echo "tables: DIFFERENT"; fi
 echo "medians of $rounds runs each"
