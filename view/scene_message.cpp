@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "view/part_sizes.h"
@@ -50,9 +51,15 @@ public:
     }
     char buffer[32];
     // Nine significant digits give every float back exactly; JSON's "."
-    // whatever LC_NUMERIC the program runs under.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 9);
-    text_.append(buffer, written.ptr);
+    // whatever LC_NUMERIC the program runs under: by the C++ library where
+    // it converts reals (libstdc++), else by snprintf, whose C library
+    // (Emscripten's musl) writes no locale's separator.
+#if defined(__cpp_lib_to_chars)
+    text_.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 9).ptr);
+#else
+    std::snprintf(buffer, sizeof buffer, "%.9g", v);
+    text_ += buffer;
+#endif
   }
   void Bool(bool v) {
     Comma();
