@@ -5,12 +5,12 @@
 // takes with and without shared memory. Medians of REPEATS runs.
 // Usage: node bench/bench_web_page.mjs GLIMBO-CLI [REPEATS]
 import { execFileSync } from 'node:child_process';
-import { launch, openPage, serve } from '../web/tests/page_harness.mjs';
+import { launchBrowser, openPage, serve } from '../web/tests/page_harness.mjs';
 
 const cli = process.argv[2];
 const repeats = Number(process.argv[3] || 5);
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const browser = await launch();
+const browser = await launchBrowser();
 
 // First load, in a fresh profile each time.
 {

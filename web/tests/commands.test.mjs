@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { cli, fieldTexts, launch, openPage, recalculate } from './page_harness.mjs';
+import { cli, fieldTexts, launchBrowser, openPage, recalculate } from './page_harness.mjs';
 
 describe('web.commands', () => {
   let browser;
-  before(async () => { browser = await launch(); });
+  before(async () => { browser = await launchBrowser(); });
   after(async () => browser && browser.close());
   const withPage = (options, body) => async () => {
     const p = await openPage({ browser, ...options });

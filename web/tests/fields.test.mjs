@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
-import { cli, fieldTexts, launch, openPage, recalculate } from './page_harness.mjs';
+import { cli, fieldTexts, launchBrowser, openPage, recalculate } from './page_harness.mjs';
 
 const kOptions = { Edit1: '--multiplier', Edit2: '--seed', Edit3: '--points', Edit10: '--sigma', Edit11: '--bins', Edit18: '--ci' };
 const kLaws = { '-1': 'none', 0: 'uniform', 1: 'rayleigh' };
@@ -45,7 +45,7 @@ function cliRun(panel, separator) {
 
 describe('web.fields', () => {
   let browser;
-  before(async () => { browser = await launch(); });
+  before(async () => { browser = await launchBrowser(); });
   after(async () => browser && browser.close());
 
   for (const panel of kPanels) {

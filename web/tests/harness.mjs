@@ -77,11 +77,16 @@ export async function launchChromium(options) {
   return browser;
 }
 
+// The browser every test and benchmark of the page uses: headless Chromium
+// (GLIMBO_CHROMIUM, else Debian's) drawing WebGL on SwiftShader, with
+// nothing of its own reaching for the network.
 export async function launchBrowser() {
-  return launchChromium({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--disable-background-networking', '--disable-component-update', '--no-first-run',
+                '--disable-default-apps', '--disable-sync', '--mute-audio'];
+  // Chromium's sandbox cannot start as root; for anyone else it stays on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return launchChromium({ executablePath: process.env.GLIMBO_CHROMIUM || '/usr/bin/chromium', headless: true, args });
 }
 
 // A tiny test runner: named cases run in turn, each failure reported, the

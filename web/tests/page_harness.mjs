@@ -5,7 +5,9 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchChromium } from './harness.mjs';
+import { launchBrowser } from './harness.mjs';
+
+export { launchBrowser };
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pageFolder = process.env.GLIMBO_WEB_FOLDER || path.join(root, 'build-web');
@@ -26,19 +28,10 @@ export async function serve({ isolated = true } = {}) {
   return { url: output.trim(), close: () => server.kill() };
 }
 
-export async function launch() {
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-background-networking', '--disable-component-update', '--no-first-run',
-                '--disable-default-apps', '--disable-sync', '--mute-audio'];
-  // Chromium's sandbox cannot start as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return launchChromium({ executablePath: process.env.GLIMBO_CHROMIUM || '/usr/bin/chromium', headless: true, args });
-}
-
 // A browser, a server and a page at the start of the program, in Russian
 // unless told otherwise.
 export async function openPage({ locale = 'ru-RU', isolated = true, hash = '', browser: given } = {}) {
-  const browser = given || await launch();
+  const browser = given || await launchBrowser();
   const server = await serve({ isolated });
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1000, height: 700 } });
   const page = await context.newPage();

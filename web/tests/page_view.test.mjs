@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { compare, expectMatch, kMostDifferingBlocks } from './frame_compare.mjs';
-import { cli, launch, openPage, recalculate } from './page_harness.mjs';
+import { cli, launchBrowser, openPage, recalculate } from './page_harness.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'glimbo-page-view-'));
 
@@ -37,7 +37,7 @@ async function showPanel(page, panel) {
 
 describe('web.view', () => {
   let browser;
-  before(async () => { browser = await launch(); });
+  before(async () => { browser = await launchBrowser(); });
   after(async () => {
     if (browser) await browser.close();
     rmSync(work, { recursive: true, force: true });
