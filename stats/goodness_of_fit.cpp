@@ -6,9 +6,39 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/kolmogorov_smirnov.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 namespace glimbo::stats {
 namespace {
+
+// The p-values and critical values are computed by Boost.Math in a
+// binary floating type of 113 bits done wholly in integer arithmetic, then
+// rounded once to double. In double, Boost.Math calls the C library's exp,
+// log, pow, lgamma and erfc, whose last bits differ between C libraries
+// (glibc, musl in WebAssembly): about one panel in 60 printed a p-value
+// that differed there in its last digits. Done here, every processor gets
+// the same bits; the 4 values of a run take about 1 ms (4 ms at 10^6 bins).
+using Exact = boost::multiprecision::cpp_bin_float_quad;
+
+double UpperTailChiSquare(double degrees, double x) {
+  return static_cast<double>(
+      boost::math::cdf(boost::math::complement(boost::math::chi_squared_distribution<Exact>(degrees), Exact(x))));
+}
+
+double UpperQuantileChiSquare(double degrees, double level) {
+  return static_cast<double>(boost::math::quantile(
+      boost::math::complement(boost::math::chi_squared_distribution<Exact>(degrees), Exact(level))));
+}
+
+double UpperTailKolmogorov(double count, double d) {
+  return static_cast<double>(boost::math::cdf(
+      boost::math::complement(boost::math::kolmogorov_smirnov_distribution<Exact>(count), Exact(d))));
+}
+
+double UpperQuantileKolmogorov(double count, double level) {
+  return static_cast<double>(boost::math::quantile(
+      boost::math::complement(boost::math::kolmogorov_smirnov_distribution<Exact>(count), Exact(level))));
+}
 
 // Whether the law has values for this sigma, and every sample is a number.
 bool Testable(AxisValues values, const Distribution& law, int32_t sigma) {
@@ -72,8 +102,7 @@ ChiSquareVerdict ChiSquareOf(const ChiSquareBins& counted) {
   ChiSquareVerdict verdict;
   verdict.chiSquare = static_cast<double>(sum / expected);
   verdict.degrees = static_cast<int64_t>(counted.observed.size()) - 1;
-  verdict.p = boost::math::cdf(boost::math::complement(
-      boost::math::chi_squared_distribution<double>(static_cast<double>(verdict.degrees)), verdict.chiSquare));
+  verdict.p = UpperTailChiSquare(static_cast<double>(verdict.degrees), verdict.chiSquare);
   return verdict;
 }
 
@@ -85,13 +114,11 @@ std::optional<ChiSquareVerdict> ChiSquareFit(AxisValues values, const Distributi
 }
 
 double ChiSquareCritical(int64_t degrees, double level) {
-  return boost::math::quantile(boost::math::complement(
-      boost::math::chi_squared_distribution<double>(static_cast<double>(degrees)), level));
+  return UpperQuantileChiSquare(static_cast<double>(degrees), level);
 }
 
 double KolmogorovCritical(std::size_t count, double level) {
-  return boost::math::quantile(boost::math::complement(
-      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(count)), level));
+  return UpperQuantileKolmogorov(static_cast<double>(count), level);
 }
 
 std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Distribution& law, int32_t sigma,
@@ -123,8 +150,7 @@ std::optional<KolmogorovPlace> FindKolmogorovPlace(AxisValues values, const Dist
 KolmogorovVerdict KolmogorovOf(const KolmogorovPlace& place) {
   KolmogorovVerdict verdict;
   verdict.d = place.d;
-  verdict.p = boost::math::cdf(boost::math::complement(
-      boost::math::kolmogorov_smirnov_distribution<double>(static_cast<double>(place.sorted.size())), place.d));
+  verdict.p = UpperTailKolmogorov(static_cast<double>(place.sorted.size()), place.d);
   return verdict;
 }
 

@@ -156,6 +156,38 @@ TEST(GoodnessOfFit, CriticalValuesAreWhereThePValueIsTheLevel) {
   EXPECT_NEAR(ChiSquareCritical(2, 0.05), -2 * std::log(0.05), 1e-9);
 }
 
+// The p-values and critical values are the correctly rounded doubles (the
+// references from mpmath at 300 bits), the same bits in every build: with
+// Boost.Math in double over musl (WebAssembly) every p-value here but the 12-
+// and 40-bin ones was a few ulps off. The counts are 100 + ((k * step) mod m)
+// - m / 2 in bin k, against 100 expected.
+TEST(GoodnessOfFit, PValuesAndCriticalValuesAreCorrectlyRounded) {
+  const struct {
+    int bins, step, m;
+    double chiSquare, p;
+  } cases[] = {
+      {287, 37, 37, 929.88, 3.771871299745287e-69},   {197, 11, 39, 251.25, 0.0046961472595784285},
+      {160, 29, 33, 147.2, 0.7393021550368731},       {77, 5, 41, 110.5, 0.005987031382754158},
+      {12, 7, 31, 9.86, 0.5430225918792254},          {268, 13, 35, 274.51, 0.36287700856178495},
+      {40, 3, 37, 49.11, 0.12869349129090105},        {150, 17, 43, 233.69, 1.1367145624284192e-05},
+      {201, 19, 35, 205.99, 0.3707679318868523},      {33, 23, 29, 23.25, 0.8702660469305398},
+  };
+  for (const auto& c : cases) {
+    ChiSquareBins counted;
+    counted.expected = 100;
+    for (int k = 0; k < c.bins; ++k) counted.observed.push_back(static_cast<uint64_t>(100 + (k * c.step) % c.m - c.m / 2));
+    const ChiSquareVerdict verdict = ChiSquareOf(counted);
+    EXPECT_EQ(verdict.chiSquare, c.chiSquare) << c.bins;
+    EXPECT_EQ(verdict.p, c.p) << c.bins;
+  }
+  // With 2 degrees the critical value is -2 ln(level), down to a level of
+  // 1e-300 (--ci 1e-300).
+  const struct {
+    double level, critical;
+  } levels[] = {{0.05, 5.991464547107982}, {0.01, 9.210340371976182}, {1e-300, 1381.5510557964274}};
+  for (const auto& l : levels) EXPECT_EQ(ChiSquareCritical(2, l.level), l.critical) << l.level;
+}
+
 // Rayleigh values judged as uniform ones: both verdicts reject.
 TEST(GoodnessOfFit, AWrongLawIsRejected) {
   std::vector<float> values(1000);
