@@ -78,9 +78,8 @@ if [ "${GLIMBO_CI_OTHER_PROCESSORS:-1}" = 1 ]; then
   stage "arm64"
   bash scripts/build-cross.sh wasm
   (cd build-wasm && ctest --output-on-failure -j"$(nproc)")
-  # The verdict's p-values to 12 digits: Boost.Math's over musl's double functions there.
   python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli "node build-wasm/app/cli/glimbo-cli.js" \
-    --panels 500 --seed 3 --p-digits 12
+    --panels 500 --seed 3
   stage "WebAssembly"
 fi
 

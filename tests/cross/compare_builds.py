@@ -204,81 +204,29 @@ def first_difference(a, b):
     return f"one has {len(la)} lines, the other {len(lb)}"
 
 
-# The verdict's p-values come from Boost.Math over the C library's double
-# functions (exp, log, pow, lgamma), whose last bits differ between C
-# libraries (glibc, musl in WebAssembly): the one output that is not the
-# program's own arithmetic. --p-digits compares them to that many digits.
-P_VALUE_LINE = re.compile(rb"^(p_chi2_[xz]|p_ks_[xz])\t[^\t]*\t(.*)$")
-
-
-def same_to_digits(a, b, digits):
-    try:
-        x, y = float(a.replace(b",", b".")), float(b.replace(b",", b"."))
-    except ValueError:
-        return False
-    return x == y or abs(x - y) <= 10.0 ** (1 - digits) * max(abs(x), abs(y))
-
-
-def loosely_same(a, b, digits):
-    """Whether two outputs differ only in p-values that agree to `digits`."""
-    la, lb = a.split(b"\n"), b.split(b"\n")
-    if digits is None or len(la) != len(lb):
-        return False
-    for x, y in zip(la, lb):
-        if x == y:
-            continue
-        mx, my = P_VALUE_LINE.match(x), P_VALUE_LINE.match(y)
-        if not (mx and my and mx.group(1) == my.group(1) and same_to_digits(mx.group(2), my.group(2), digits)):
-            return False
-    return True
-
-
-def loosely_same_table(a, b, digits):
-    """The same for a sweep's table: its "p chi2" and "p KS" columns."""
-    la, lb = a.split(b"\n"), b.split(b"\n")
-    if digits is None or len(la) != len(lb) or la[0] != lb[0]:
-        return False
-    p_columns = {k for k, name in enumerate(la[0].split(b"\t")) if name.startswith(b"p ")}
-    for x, y in zip(la[1:], lb[1:]):
-        cx, cy = x.split(b"\t"), y.split(b"\t")
-        if len(cx) != len(cy):
-            return False
-        for k, (u, v) in enumerate(zip(cx, cy)):
-            if u != v and not (k in p_columns and same_to_digits(u, v, digits)):
-                return False
-    return True
-
-
-def compare(index, args, files, inputs, reference, candidate, work, timeout, p_digits):
-    """(None, loose) when both builds gave the same, loose when p-values agreed
-    only to p_digits; else (what differs, False)."""
+def compare(index, args, files, inputs, reference, candidate, work, timeout):
+    """None when both builds gave the same; else what differs."""
     ref_dir = os.path.join(work, f"{index}-ref")
     cand_dir = os.path.join(work, f"{index}-cand")
     r = run(reference, args, ref_dir, timeout, inputs)
     c = run(candidate, args, cand_dir, timeout, inputs)
-    loose = False
     try:
         if r is None or c is None:
-            return f"{'the reference' if r is None else 'the candidate'} ran past {timeout} s", False
+            return f"{'the reference' if r is None else 'the candidate'} ran past {timeout} s"
         if r.returncode != c.returncode:
             return (f"exit status {r.returncode} against {c.returncode}; "
-                    f"stderr {r.stderr[:300]!r} against {c.stderr[:300]!r}"), False
+                    f"stderr {r.stderr[:300]!r} against {c.stderr[:300]!r}")
         if r.stdout != c.stdout:
-            if not loosely_same(r.stdout, c.stdout, p_digits):
-                return "standard output, " + first_difference(r.stdout, c.stdout), False
-            loose = True
+            return "standard output, " + first_difference(r.stdout, c.stdout)
         if r.stderr != c.stderr:
-            return "standard error, " + first_difference(r.stderr, c.stderr), False
+            return "standard error, " + first_difference(r.stderr, c.stderr)
         for name in sorted(set(files) | {"samples.csv"}):
             x, y = file_bytes(ref_dir, name), file_bytes(cand_dir, name)
             if x != y:
                 if x is None or y is None:
-                    return f"{name}: written by {'the candidate' if x is None else 'the reference'} only", False
-                if name.endswith(".tsv") and loosely_same_table(x, y, p_digits):
-                    loose = True
-                    continue
-                return f"{name}, " + first_difference(x, y), False
-        return None, loose
+                    return f"{name}: written by {'the candidate' if x is None else 'the reference'} only"
+                return f"{name}, " + first_difference(x, y)
+        return None
     finally:
         shutil.rmtree(ref_dir, ignore_errors=True)
         shutil.rmtree(cand_dir, ignore_errors=True)
@@ -293,8 +241,6 @@ def main():
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="panels run at once")
     parser.add_argument("--max-points", type=int, default=10**6, help="no panel has more points")
     parser.add_argument("--timeout", type=float, default=600, help="seconds one run may take")
-    parser.add_argument("--p-digits", type=int, default=None,
-                        help="compare the verdict's p-values to this many significant digits (default: exactly)")
     options = parser.parse_args()
 
     # The prefixes' relative paths are from here; the runs start in folders of their own.
@@ -308,7 +254,6 @@ def main():
     panels = [make_panel(rnd, laws, options.max_points) for _ in range(options.panels)]
     start = time.monotonic()
     found = None
-    loose_panels = []
     with tempfile.TemporaryDirectory(prefix="glimbo-compare-") as work, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         running = {}
@@ -317,14 +262,12 @@ def main():
             while found is None and next_index < len(panels) and len(running) < options.jobs:
                 args, files, inputs = panels[next_index]
                 running[pool.submit(compare, next_index, args, files, inputs, reference, candidate, work,
-                                    options.timeout, options.p_digits)] = next_index
+                                    options.timeout)] = next_index
                 next_index += 1
             done, _ = concurrent.futures.wait(running, return_when=concurrent.futures.FIRST_COMPLETED)
             for future in done:
                 index = running.pop(future)
-                difference, loose = future.result()
-                if loose:
-                    loose_panels.append(index)
+                difference = future.result()
                 if difference is not None and (found is None or index < found[0]):
                     found = (index, difference)
     seconds = time.monotonic() - start
@@ -339,10 +282,6 @@ def main():
         return 1
     print(f"compare_builds: {len(panels)} panels (seed {options.seed}) the same in both builds, "
           f"{seconds:.0f} s on {options.jobs} jobs")
-    if loose_panels:
-        first = panels[min(loose_panels)][0]
-        print(f"  of which {len(loose_panels)} only with p-values that agree to {options.p_digits} digits, "
-              f"not all of theirs; the first: {shlex.join(first)}")
     return 0
 
 
