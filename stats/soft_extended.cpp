@@ -8,9 +8,13 @@
 namespace glimbo::stats {
 namespace {
 
-using soft_extended_detail::LeadingZeros;
 using U128 = unsigned __int128;
 using X = SoftExtended;
+
+int LeadingZeros(U128 x) {
+  const uint64_t high = static_cast<uint64_t>(x >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
+}
 
 constexpr int kBias = X::kBias;
 constexpr uint64_t kLead = X::kLeadingBit;
@@ -188,19 +192,26 @@ X Divide(X a, X b) {
   return RoundPack(negative, pa.exponent - pb.exponent - (atLeast ? 0 : 1), quotient);
 }
 
-// floor(sqrt(n)) for n below 2^128, and whether the root is inexact.
-uint64_t IntegerSqrt(U128 n, U128& remainder) {
+// floor(sqrt(n)) for n = m 2^k, m of 64 bits with its leading bit set and k
+// 63 or 64, and the remainder n - root^2 (below 2^65).
+uint64_t IntegerSqrt(uint64_t m, int k, U128& remainder) {
+  using soft_extended_detail::Wide;
+  const Wide n = k == 64 ? Wide{m, 0} : Wide{m >> 1, m << 63};
+  const auto above = [&n](Wide p) { return p.high != n.high ? p.high > n.high : p.low > n.low; };
   // A start within a relative 2^-50 or so, one Newton step from above, then
-  // the last steps by one.
-  const double approximate = __builtin_sqrt(static_cast<double>(n));
+  // the last steps by one. The root lies in [2^63, 2^64).
+  const double approximate = __builtin_sqrt(static_cast<double>(n.high) * 0x1p64 + static_cast<double>(n.low));
   uint64_t r = approximate >= 0x1p64 ? ~uint64_t{0} : static_cast<uint64_t>(approximate);
   if (r != 0) {
-    const U128 sum = U128{r} + static_cast<uint64_t>(std::min<U128>(n / r, ~uint64_t{0}));
-    r = static_cast<uint64_t>(sum >> 1);
+    uint64_t unused;
+    const uint64_t quotient = n.high >= r ? ~uint64_t{0} : soft_extended_detail::Divide128(n.high, n.low, r, unused);
+    // (r + quotient) / 2 without losing the carry.
+    r = (r >> 1) + (quotient >> 1) + (r & quotient & 1);
   }
-  while (U128{r} * r > n) --r;
-  while (r != ~uint64_t{0} && U128{r + 1} * (r + 1) <= n) ++r;
-  remainder = n - U128{r} * r;
+  while (above(soft_extended_detail::MultiplyWide(r, r))) --r;
+  while (r != ~uint64_t{0} && !above(soft_extended_detail::MultiplyWide(r + 1, r + 1))) ++r;
+  const Wide square = soft_extended_detail::MultiplyWide(r, r);
+  remainder = (U128{n.high - square.high - (n.low < square.low ? 1 : 0)} << 64) | (n.low - square.low);
   return r;
 }
 
@@ -380,12 +391,14 @@ X SoftSqrt(X x) {
   // [2^63, 2^64). A root is never halfway between two 64-bit numbers, so
   // the remainder tells both the rounding bit and the sticky one.
   const int k = ((p.exponent - 63) % 2 == 0) ? 64 : 63;
-  const U128 n = U128{p.significand} << k;
   U128 remainder;
-  const uint64_t root = IntegerSqrt(n, remainder);
+  const uint64_t root = IntegerSqrt(p.significand, k, remainder);
   // sqrt(n) > root + 1/2 exactly when the remainder exceeds the root.
-  const U128 tail = remainder > root ? (U128{3} << 62) : (remainder != 0 ? 1 : 0);
-  return RoundPack(false, (p.exponent - 63 - k) / 2 + 63, (U128{root} << 64) | tail);
+  const uint64_t tail = remainder > root ? (uint64_t{3} << 62) : (remainder != 0 ? 1 : 0);
+  const int exponent = (p.exponent - 63 - k) / 2 + 63;
+  X result;
+  if (soft_extended_detail::RoundNormal(false, exponent + kBias, {root, tail}, result)) return result;
+  return RoundPack(false, exponent, (U128{root} << 64) | tail);
 }
 
 X SoftTruncAnyCase(X x) {

@@ -173,26 +173,117 @@ namespace soft_extended_detail {
 
 using U128 = unsigned __int128;
 
+// Where the processor multiplies and divides 64-bit numbers into 128 bits
+// in one instruction, the compiler's unsigned __int128 uses it; elsewhere
+// (WebAssembly) its shifts, products and quotients are library calls that
+// cost more than the rest of an addition. So the common cases hold their
+// 128-bit numbers as two 64-bit halves, and the product and quotient have
+// a form built from 32-bit pieces. GLIMBO_SOFT_PORTABLE_WIDE=1 chooses
+// that form on x86-64 and arm64 too, where it can be tested against theirs.
+#ifndef GLIMBO_SOFT_PORTABLE_WIDE
+#if defined(__x86_64__) || defined(__aarch64__)
+#define GLIMBO_SOFT_PORTABLE_WIDE 0
+#else
+#define GLIMBO_SOFT_PORTABLE_WIDE 1
+#endif
+#endif
+
+struct Wide {
+  uint64_t high, low;
+};
+
+// a b from four 32-bit products.
+inline Wide MultiplyWidePortable(uint64_t a, uint64_t b) {
+  const uint64_t a0 = static_cast<uint32_t>(a), a1 = a >> 32, b0 = static_cast<uint32_t>(b), b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  // The middle column: at most 3 (2^32 - 1) < 2^34, no overflow.
+  const uint64_t middle = (p00 >> 32) + static_cast<uint32_t>(p01) + static_cast<uint32_t>(p10);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | static_cast<uint32_t>(p00)};
+}
+
+inline Wide MultiplyWide(uint64_t a, uint64_t b) {
+#if GLIMBO_SOFT_PORTABLE_WIDE
+  return MultiplyWidePortable(a, b);
+#else
+  const U128 p = U128{a} * b;
+  return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
+#endif
+}
+
+// (high 2^64 + low) / divisor for high < divisor, and the remainder, by
+// long division in 32-bit digits (Knuth's algorithm D, two quotient digits).
+inline uint64_t Divide128Portable(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
+  constexpr uint64_t kBase = uint64_t{1} << 32;
+  const int s = std::countl_zero(divisor);
+  divisor <<= s;
+  const uint64_t d1 = divisor >> 32, d0 = static_cast<uint32_t>(divisor);
+  const uint64_t top = s == 0 ? high : (high << s) | (low >> (64 - s));
+  low <<= s;
+  const uint64_t l1 = low >> 32, l0 = static_cast<uint32_t>(low);
+  // One digit of (u 2^32 + next) / divisor, u < divisor; u's remainder after it.
+  auto digit = [&](uint64_t u, uint64_t next, uint64_t& rest) {
+    uint64_t q = u / d1, r = u - q * d1;
+    while (q >= kBase || q * d0 > ((r << 32) | next)) {
+      --q;
+      r += d1;
+      if (r >= kBase) break;
+    }
+    rest = ((u << 32) | next) - q * divisor;
+    return q;
+  };
+  uint64_t r1, r0;
+  const uint64_t q1 = digit(top, l1, r1);
+  const uint64_t q0 = digit(r1, l0, r0);
+  remainder = r0 >> s;
+  return (q1 << 32) | q0;
+}
+
+// (high 2^64 + low) / divisor for high < divisor, and the remainder.
+inline uint64_t Divide128(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
+#if GLIMBO_SOFT_PORTABLE_WIDE
+  return Divide128Portable(high, low, divisor, remainder);
+#elif defined(__x86_64__)
+  uint64_t quotient;
+  __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+  return quotient;
+#else
+  const U128 n = (U128{high} << 64) | low;
+  remainder = static_cast<uint64_t>(n % divisor);
+  return static_cast<uint64_t>(n / divisor);
+#endif
+}
+
 inline bool IsNormal(SoftExtended x) {
   const unsigned biased = x.SignExponent() & 0x7FFF;
   return biased - 1 < 0x7FFE && (x.Significand() >> 63) != 0;
 }
 
-inline int LeadingZeros(U128 x) {
-  const uint64_t high = static_cast<uint64_t>(x >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(x));
-}
-
 // sig (nonzero, exact or with a sticky lowest bit below bit 62) times
 // 2^(biased - 16383 - 127) rounded to nearest; false where the result would
 // leave the normal range.
-inline bool RoundNormal(bool negative, int biased, U128 sig, SoftExtended& result) {
-  const int lead = LeadingZeros(sig);
-  sig <<= lead;
+inline bool RoundNormal(bool negative, int biased, Wide sig, SoftExtended& result) {
+#if GLIMBO_SOFT_PORTABLE_WIDE
+  uint64_t m = sig.high, rest = sig.low;
+  if (m == 0) {
+    const int lead = std::countl_zero(rest);
+    m = rest << lead;
+    rest = 0;
+    biased -= 64 + lead;
+  } else if (const int lead = std::countl_zero(m); lead != 0) {
+    m = (m << lead) | (rest >> (64 - lead));
+    rest <<= lead;
+    biased -= lead;
+  }
+#else
+  // One 128-bit shift, without branches, where the processor has it.
+  U128 wide = (U128{sig.high} << 64) | sig.low;
+  const int lead = sig.high != 0 ? std::countl_zero(sig.high) : 64 + std::countl_zero(sig.low);
+  wide <<= lead;
   biased -= lead;
+  uint64_t m = static_cast<uint64_t>(wide >> 64);
+  const uint64_t rest = static_cast<uint64_t>(wide);
+#endif
   if (biased < 1) return false;
-  uint64_t m = static_cast<uint64_t>(sig >> 64);
-  const uint64_t rest = static_cast<uint64_t>(sig);
   if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
     if (++m == 0) {
       m = SoftExtended::kLeadingBit;
@@ -216,11 +307,19 @@ inline bool Add(SoftExtended a, SoftExtended b, bool subtract, SoftExtended& res
   }
   const int shift = ea - eb;
   if (shift > 63) return false;
-  // Exact: b's bits all stay within the 128.
-  const U128 big = U128{ma} << 63, small = (U128{mb} << 63) >> shift;
-  if (na == nb) return RoundNormal(na, ea + 1, big + small, result);
-  const U128 difference = big - small;
-  if (difference == 0) {
+  // ma 2^63 and mb 2^63 / 2^shift, exact: b's bits all stay within the 128.
+  const Wide big{ma >> 1, ma << 63};
+  Wide small{mb >> 1, mb << 63};
+  if (shift != 0) {
+    small.low = (small.low >> shift) | (small.high << (64 - shift));
+    small.high >>= shift;
+  }
+  if (na == nb) {
+    const uint64_t low = big.low + small.low;
+    return RoundNormal(na, ea + 1, {big.high + small.high + (low < big.low ? 1 : 0), low}, result);
+  }
+  const Wide difference{big.high - small.high - (big.low < small.low ? 1 : 0), big.low - small.low};
+  if (difference.high == 0 && difference.low == 0) {
     result = SoftExtended();
     return true;
   }
@@ -231,20 +330,8 @@ inline bool Multiply(SoftExtended a, SoftExtended b, SoftExtended& result) {
   if (!IsNormal(a) || !IsNormal(b)) return false;
   const int ea = a.SignExponent() & 0x7FFF, eb = b.SignExponent() & 0x7FFF;
   const bool negative = ((a.SignExponent() ^ b.SignExponent()) >> 15) != 0;
-  return RoundNormal(negative, ea + eb - SoftExtended::kBias + 1, U128{a.Significand()} * b.Significand(), result);
-}
-
-// (high 2^64 + low) / divisor for high < divisor, and the remainder.
-inline uint64_t Divide128(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {
-#if defined(__x86_64__)
-  uint64_t quotient;
-  __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
-  return quotient;
-#else
-  const U128 n = (U128{high} << 64) | low;
-  remainder = static_cast<uint64_t>(n % divisor);
-  return static_cast<uint64_t>(n / divisor);
-#endif
+  return RoundNormal(negative, ea + eb - SoftExtended::kBias + 1, MultiplyWide(a.Significand(), b.Significand()),
+                     result);
 }
 
 inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
@@ -257,8 +344,8 @@ inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
   uint64_t remainder;
   const uint64_t high = Divide128(atLeast ? ma >> 1 : ma, atLeast ? ma << 63 : 0, mb, remainder);
   const uint64_t low = Divide128(remainder, 0, mb, remainder);
-  const U128 quotient = (U128{high} << 64) | low | (remainder != 0 ? 1 : 0);
-  return RoundNormal(negative, ea - eb + SoftExtended::kBias - (atLeast ? 0 : 1), quotient, result);
+  return RoundNormal(negative, ea - eb + SoftExtended::kBias - (atLeast ? 0 : 1),
+                     {high, low | (remainder != 0 ? 1 : 0)}, result);
 }
 
 }  // namespace soft_extended_detail
@@ -285,9 +372,17 @@ inline int SoftExtended::Compare(SoftExtended a, SoftExtended b) {
   if (!IsNormal(a) || !IsNormal(b)) return CompareAnyCase(a, b);
   const bool na = (a.signExponent_ >> 15) != 0, nb = (b.signExponent_ >> 15) != 0;
   if (na != nb) return na ? -1 : 1;
+  // By the exponent, then the significand: both normal, so that orders them.
+#if GLIMBO_SOFT_PORTABLE_WIDE
+  const int c = a.signExponent_ != b.signExponent_ ? (a.signExponent_ < b.signExponent_ ? -1 : 1)
+                : a.significand_ == b.significand_ ? 0
+                : a.significand_ < b.significand_  ? -1
+                                                   : 1;
+#else
   const soft_extended_detail::U128 ka = soft_extended_detail::U128{a.signExponent_} << 64 | a.significand_;
   const soft_extended_detail::U128 kb = soft_extended_detail::U128{b.signExponent_} << 64 | b.significand_;
   const int c = ka == kb ? 0 : ka < kb ? -1 : 1;
+#endif
   return na ? -c : c;
 }
 

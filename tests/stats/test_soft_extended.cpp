@@ -156,6 +156,46 @@ TEST(SoftExtendedConversions, FromNarrowerTypes) {
   EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
 }
 
+// The 64-bit-only product and quotient the common cases use where the
+// processor has no 128-bit ones (WebAssembly), against the compiler's
+// 128-bit integers, on this processor: operands of every length, the
+// patterns at the 32-bit digit edges and random ones.
+TEST(SoftExtendedWideIntegers, PortableProductAndQuotientAreExact) {
+  using stats::soft_extended_detail::Divide128Portable;
+  using stats::soft_extended_detail::MultiplyWidePortable;
+  using U128 = unsigned __int128;
+  const uint64_t edges[] = {1, 2, 0xFFFFFFFF, 0x100000000, 0x1FFFFFFFF, 0x8000000000000000, 0x8000000000000001,
+                            0xFFFFFFFF00000000, 0xFFFFFFFF00000001, 0x80000000FFFFFFFF, ~uint64_t{0} - 1, ~uint64_t{0}};
+  BitStream bits(0x5EED);
+  Differences differences;
+  auto check = [&differences](uint64_t a, uint64_t b, uint64_t high, uint64_t low) {
+    const U128 product = U128{a} * b;
+    const stats::soft_extended_detail::Wide p = MultiplyWidePortable(a, b);
+    if (p.high != static_cast<uint64_t>(product >> 64) || p.low != static_cast<uint64_t>(product))
+      differences.Note("product " + std::to_string(a) + " " + std::to_string(b));
+    if (high >= b) return;
+    const U128 n = (U128{high} << 64) | low;
+    uint64_t remainder;
+    const uint64_t quotient = Divide128Portable(high, low, b, remainder);
+    if (quotient != static_cast<uint64_t>(n / b) || remainder != static_cast<uint64_t>(n % b))
+      differences.Note("quotient " + std::to_string(high) + ":" + std::to_string(low) + " / " + std::to_string(b));
+  };
+  for (uint64_t a : edges)
+    for (uint64_t b : edges)
+      for (uint64_t low : edges) {
+        check(a, b, a, low);
+        check(a, b, b - 1, low);
+        check(a, b, 0, low);
+      }
+  for (uint64_t i = RandomCount(); i > 0; --i) {
+    const uint64_t a = bits.Next() >> bits.Below(64), b = (bits.Next() >> bits.Below(64)) | 1;
+    // The quotient's hardest cases: a numerator just below divisor 2^64.
+    const uint64_t high = bits.Below(4) == 0 ? b - 1 - bits.Below(2) % b : bits.Next() % b;
+    check(a, b, high, bits.Next());
+  }
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
 // The constants the engine spells as doubles are made at compile time.
 TEST(SoftExtendedConversions, ConstantsAreExactAtCompileTime) {
   constexpr SoftExtended kHalfLimit(0x1.8p63);
