@@ -24,6 +24,17 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE STRIN
 # compiler's builtin under that name, in every C++ file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/std_bit_cast.h>")
 
+# Debian 13's Emscripten compiler (clang 19) crashes (signal 11) while
+# compiling Boost.Math's chi-square and Kolmogorov-Smirnov distributions at
+# -O1 and above: its inliner, weighing a call into Boost's templates, folds
+# a constant call (llvm::ConstantFoldCall from getInlineCost) and dies there.
+# With -fno-inline-functions clang inlines only functions declared inline
+# (libc++'s std::sort among them), so Boost's other templates are never
+# weighed and the crash never comes; the sort in the same file keeps its
+# speed (10^7 doubles: within 3 %). stats/CMakeLists.txt gives these
+# options to the file that uses Boost.Math.
+set(GLIMBO_WASM_BOOST_MATH_OPTIONS -fno-inline-functions)
+
 # C++ exceptions are off by default in Emscripten; the engine reports bad
 # input by throwing. Every object file and the link need the same choice.
 add_compile_options(-fexceptions)
