@@ -202,31 +202,44 @@ constexpr OptionRule kOptionRules[] = {
     {"--wait", false, kSweep, [](Options& o, const std::string&) { o.wait = true; }},
 };
 
-// The options that need the system around the program, and what of it: a
-// build for WebAssembly has no other programs to start and no plug-in to
-// load, and refuses them alone on the command line.
+// The options that need the system around the program, and what of it. The
+// builds for other processors (scripts/build-cross.sh) have no picture
+// plug-in to load (GLIMBO_WITHOUT_PICTURE_PLUGIN, app/cli/CMakeLists.txt),
+// and WebAssembly has no other programs to start: such a build refuses the
+// option alone on the command line, where it would otherwise fail only after
+// its computation.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kThisBuild = "the WebAssembly build";
+constexpr bool kStartsPrograms = false;
+#elif defined(__aarch64__)
+constexpr const char* kThisBuild = "the arm64 build";
+constexpr bool kStartsPrograms = true;
+#else
+constexpr const char* kThisBuild = "this build";
+constexpr bool kStartsPrograms = true;
+#endif
+#if defined(GLIMBO_WITHOUT_PICTURE_PLUGIN)
+constexpr bool kLoadsPicturePlugin = false;
+#else
+constexpr bool kLoadsPicturePlugin = true;
+#endif
+
 struct SystemNeed {
   const char* flag;
   const char* need;
+  bool here;
 };
 
 constexpr SystemNeed kSystemNeeds[] = {
-    {"--slurm", "Slurm's programs"},
-    {"--picture", "the picture plug-in"},
-    {"--fit-picture", "the picture plug-in"},
+    {"--slurm", "Slurm's programs", kStartsPrograms},
+    {"--picture", "the picture plug-in", kLoadsPicturePlugin},
+    {"--fit-picture", "the picture plug-in", kLoadsPicturePlugin},
 };
 
-#if defined(__EMSCRIPTEN__)
-constexpr const char* kWithoutSystem = "the WebAssembly build";
-#else
-constexpr const char* kWithoutSystem = nullptr;
-#endif
-
 void CheckAvailable(const OptionRule& rule) {
-  if (kWithoutSystem == nullptr) return;
   for (const SystemNeed& n : kSystemNeeds)
-    if (std::string(rule.flag) == n.flag)
-      throw NotAvailableHere(std::string(n.flag) + " is not available in " + kWithoutSystem + ": it needs " + n.need);
+    if (!n.here && std::string(rule.flag) == n.flag)
+      throw NotAvailableHere(std::string(n.flag) + " is not available in " + kThisBuild + ": it needs " + n.need);
 }
 
 struct ModeName {

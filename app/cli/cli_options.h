@@ -42,7 +42,8 @@ struct Options {
 };
 
 // An option this build cannot carry out (the system's programs or the
-// picture plug-in, in WebAssembly): a one-line reason, exit status 2.
+// picture plug-in, in the builds for other processors): a one-line reason,
+// exit status 2.
 struct NotAvailableHere : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

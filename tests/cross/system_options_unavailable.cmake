@@ -1,10 +1,15 @@
 # Each option that needs the system, on a command line that is otherwise
-# right, gives one line on stderr naming the option, nothing on stdout,
-# exit status 2, and writes no file.
+# right: one in REFUSED gives one line on stderr naming the option, nothing
+# on stdout, exit status 2, and writes no file; --slurm, where it is not
+# refused, starts sbatch (a stand-in on the PATH here, which fails).
+cmake_minimum_required(VERSION 3.25)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/system_options_unavailable)
 file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work})
+file(MAKE_DIRECTORY ${work}/bin)
 file(WRITE ${work}/grid.txt "4345\t0.2323\n")
+file(WRITE ${work}/bin/sbatch "#!/bin/sh\ntouch \"$0.ran\"\nexit 3\n")
+file(CHMOD ${work}/bin/sbatch PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{PATH} "${work}/bin:$ENV{PATH}")
 set(case_slurm sweep --grid grid.txt --table table.tsv --slurm)
 set(case_picture scatter --points 10 --picture cloud.png)
 set(case_fit_picture histogram --points 10 --fit-picture fit.png)
@@ -12,11 +17,15 @@ foreach(name slurm picture fit_picture)
   string(REPLACE "_" "-" flag "--${name}")
   execute_process(COMMAND ${RUN} ${case_${name}} WORKING_DIRECTORY ${work}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX MATCHALL "\n" newlines "${err}")
-  list(LENGTH newlines lines)
-  if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT lines EQUAL 1
-     OR NOT err MATCHES "^glimbo-cli: ${flag} is not available in ")
-    message(FATAL_ERROR "${flag}: exit status ${status}, stdout '${out}', stderr '${err}'")
+  if(name IN_LIST REFUSED)
+    string(REGEX MATCHALL "\n" newlines "${err}")
+    list(LENGTH newlines lines)
+    if(NOT status EQUAL 2 OR NOT out STREQUAL "" OR NOT lines EQUAL 1
+       OR NOT err MATCHES "^glimbo-cli: ${flag} is not available in ")
+      message(FATAL_ERROR "${flag}: exit status ${status}, stdout '${out}', stderr '${err}'")
+    endif()
+  elseif(err MATCHES "is not available" OR NOT EXISTS ${work}/bin/sbatch.ran)
+    message(FATAL_ERROR "${flag} did not start sbatch: exit status ${status}, stderr '${err}'")
   endif()
 endforeach()
 file(GLOB written ${work}/table.tsv ${work}/cloud.png ${work}/fit.png)
