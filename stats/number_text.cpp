@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "errors.h"
+#include "stats/long_double.h"
 #include "stats/quad_text.h"
 
 namespace glimbo::stats {
@@ -36,19 +37,12 @@ std::size_t SkipSpaces(std::string_view s, std::size_t i) {
 Extended ParseCLocale(const std::string& canonical) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   const long double value = strtold_l(canonical.c_str(), nullptr, cLocale);
-#if !GLIMBO_SOFT_EXTENDED
-  return value;
-#elif __LDBL_MANT_DIG__ == 64
-  uint64_t significand;
-  uint16_t signExponent;
-  std::memcpy(&significand, &value, 8);
-  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-  return SoftExtended::FromBits(signExponent, significand);
-#else
-  static_assert(__LDBL_MANT_DIG__ == 113, "long double is the extended real or binary128");
+#if GLIMBO_SOFT_EXTENDED && __LDBL_MANT_DIG__ == 113
   unsigned __int128 bits;
   std::memcpy(&bits, &value, 16);
   return NearestFromQuad(bits, canonical);
+#else
+  return FromLongDouble(value);
 #endif
 }
 

@@ -10,28 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "stats/long_double.h"
 #include "stats/soft_extended.h"
 
 namespace glimbo::test {
 
 using stats::SoftExtended;
 
-inline SoftExtended ToSoft(long double x) {
-  uint64_t m;
-  uint16_t se;
-  std::memcpy(&m, &x, 8);
-  std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
-  return SoftExtended::FromBits(se, m);
-}
-
-inline long double ToX87(SoftExtended x) {
-  long double r = 0;
-  const uint64_t m = x.Significand();
-  const uint16_t se = x.SignExponent();
-  std::memcpy(&r, &m, 8);
-  std::memcpy(reinterpret_cast<char*>(&r) + 8, &se, 2);
-  return r;
-}
+inline SoftExtended ToSoft(long double x) { return stats::SoftFromLongDouble(x); }
+inline long double ToX87(SoftExtended x) { return stats::LongDoubleFromSoft(x); }
 
 inline bool SameBits(long double x87, SoftExtended soft) {
   const SoftExtended s = ToSoft(x87);
