@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -27,6 +29,19 @@ void PointSize(float size) {
 
 // A value of the [0, 1] scale as a coordinate of the scene cube.
 float Place(stats::Extended value) { return static_cast<float>(100.0 * value - 50.0); }
+
+// A stored sample placed as Place places it. Below 2^24 in magnitude,
+// 100 v - 50 in double rounds to the same float as in extended arithmetic
+// for every float v (all 2^32 were compared), at a fraction of the cost
+// where the extended reals are software (WebAssembly: a million points a
+// frame); larger values, infinities and NaNs take the extended path. Only
+// where double arithmetic is double (not x87 registers).
+float PlaceSample(float value) {
+#if FLT_EVAL_METHOD == 0
+  if (std::fabs(value) < 0x1p24f) return static_cast<float>(100.0 * static_cast<double>(value) - 50.0);
+#endif
+  return Place(value);
+}
 
 void Segment(float x0, float y0, float z0, float x1, float y1, float z1) {
   glBegin(GL_LINES);
@@ -106,7 +121,7 @@ void PlacePoints(const glimbo::stats::SampleStore& store, uint32_t first, uint32
                  std::vector<float>& placed) {
   placed.resize(3 * std::size_t{count});
   const float* samples = store.Samples.data() + 3 * std::size_t{first};
-  for (std::size_t i = 0; i < 3 * std::size_t{count}; ++i) placed[i] = Place(samples[i]);
+  for (std::size_t i = 0; i < 3 * std::size_t{count}; ++i) placed[i] = PlaceSample(samples[i]);
 }
 
 void SetPointLook() {
