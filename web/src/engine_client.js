@@ -31,16 +31,29 @@ export class Engine {
   }
 
   start(context) {
-    this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    this.worker = worker;
     this.stopFlag = this.shared ? new Int32Array(new SharedArrayBuffer(4)) : null;
+    let started = false;
     this.ready = new Promise((resolve, reject) => {
-      this.worker.onerror = (event) => {
+      worker.onerror = (event) => {
         event.preventDefault();
-        reject(new Error(event.message || 'worker failed'));
-        this.failAll(event.message || 'worker failed');
+        if (worker !== this.worker) return;
+        const why = event.message || 'worker failed';
+        // A worker that never started is not started again (its files
+        // are missing, or the engine cannot be compiled here): the page
+        // says so. One that fails later is replaced.
+        if (started) {
+          this.crashed(why);
+          return;
+        }
+        reject(new Error(why));
+        this.failAll(why);
       };
-      this.worker.onmessage = (event) => {
+      worker.onmessage = (event) => {
+        if (worker !== this.worker) return;
         if (event.data.type === 'ready') {
+          started = true;
           if (event.data.scene) this.onScene(event.data.scene);
           resolve();
         }
@@ -49,10 +62,25 @@ export class Engine {
     });
     // Only the first worker draws the view's opening frame; a later one
     // rebuilds the store of the frame on show.
-    this.worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null,
-                              firstFrame: !this.started, context });
+    worker.postMessage({ type: 'init', stopBuffer: this.stopFlag ? this.stopFlag.buffer : null,
+                         firstFrame: !this.started, context });
     this.started = true;
     this.ready.catch(() => {});
+  }
+
+  // The worker failed: what it was asked fails with it, and a fresh worker
+  // takes the next request, its view going on from the last frame shown.
+  // The panel it failed on is not run again: it might fail again.
+  crashed(why) {
+    const entries = [...this.pending.values()];
+    this.pending.clear();
+    this.worker.terminate();
+    this.start(this.context);
+    for (const entry of entries) {
+      if (entry.replay) continue;
+      if (entry.run) entry.reject(new Error(why));
+      else entry.resolve({ verdicts: null });
+    }
   }
 
   receive(message) {
@@ -66,14 +94,15 @@ export class Engine {
       if (message.scene) this.onScene(message.scene);
       return;
     }
+    // A worker that fails after it answered (drawing the frame of the
+    // fields it sent) is replaced as one that fails in a run.
+    if (message.type === 'crashed') {
+      this.crashed(message.message);
+      return;
+    }
     const entry = this.pending.get(message.id);
     if (!entry) return;
     this.pending.delete(message.id);
-    if (message.type === 'crashed') {
-      this.restart(false);
-      entry.reject(new Error(message.message));
-      return;
-    }
     if (message.type === 'done') {
       if (!message.answer.stopped) {
         if (!entry.replay) {

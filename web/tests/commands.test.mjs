@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { cli, fieldTexts, launchBrowser, openPage, recalculate } from './page_harness.mjs';
+import { cli, fieldTexts, launchBrowser, openPage, recalculate, serve } from './page_harness.mjs';
 
 describe('web.commands', () => {
   let browser;
@@ -207,6 +207,53 @@ describe('web.commands', () => {
     await recalculate(page);
     assert.deepEqual(await fieldTexts(page), before);
   }));
+
+  // The first worker fails once it has sent its first run's fields (while
+  // drawing their frame), and answers nothing after that; the next
+  // "Пересчитать" runs in a worker started in its place.
+  for (const [how, failure] of [
+    ['says it failed', "post({ type: 'crashed', id: message.id, message: 'the frame failed' });"],
+    ['dies of an uncaught error', "setTimeout(() => { throw new Error('the frame failed'); });"],
+  ])
+    it(`runs the next "Пересчитать" in a new worker after one that ${how} after its fields`, async () => {
+      const server = await serve({ isolated: false });
+      const context = await browser.newContext({ locale: 'ru-RU', serviceWorkers: 'block' });
+      try {
+        let served = 0;
+        await context.route(/\/worker\.js$/, (route) => {
+          if (served++ > 0) return route.continue();
+          return route.fulfill({ contentType: 'text/javascript', body: `
+            import './worker.js?failing';
+            const post = self.postMessage.bind(self);
+            let dead = false;
+            self.postMessage = (message, transfer) => {
+              if (dead) return;
+              post(message, transfer);
+              if (message.type === 'done') { dead = true; ${failure} }
+            };` });
+        });
+        const page = await context.newPage();
+        const problems = [];
+        page.on('pageerror', (error) => problems.push(String(error)));
+        await page.goto(`${server.url}#Edit3=1000`);
+        await page.waitForFunction(() => window.glimboPage !== undefined);
+        await recalculate(page);
+        const first = await fieldTexts(page);
+        await page.fill('#Edit1', '12345');
+        await recalculate(page);
+        const second = await fieldTexts(page);
+        assert.notEqual(second.Edit4, first.Edit4);
+        await page.fill('#Edit1', first.Edit1);
+        await recalculate(page);
+        assert.deepEqual(await fieldTexts(page), first);
+        assert.equal(await page.$eval('#ErrorBox', (e) => e.open), false);
+        assert.equal(served, 2);
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+        server.close();
+      }
+    });
 
   it('"Выход" ends the program as far as a page can', withPage({}, async (page) => {
     await page.click('#BitBtn3');
