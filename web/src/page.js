@@ -50,7 +50,10 @@ progress.dialog.setAttribute('aria-label', layout.progress.spokenName);
 const engine = new Engine({
   onProgress(share) { progress.bar.value = Math.round(share * 1000); },
   onScene(scene) {
+    performance.mark('glimbo:scene');
     view.setScene(scene);
+    performance.measure('glimbo:set-scene', 'glimbo:scene');
+    view.whenDrawn().then(() => performance.measure('glimbo:scene-to-frame', 'glimbo:scene'));
     if (window.glimboPage && window.glimboPage.firstFrameAt === undefined)
       view.whenDrawn().then(() => { window.glimboPage.firstFrameAt = performance.now(); });
   },
@@ -102,6 +105,8 @@ let verdictsComing = false;
 async function recalculate() {
   if (busy) return;
   busy = true;
+  // The run's parts, for a trace or a benchmark (glimbo:* measures).
+  performance.mark('glimbo:click');
   // Verdicts still sorting a large run's values give way to the new run
   // where a stop is heard at once (shared memory); elsewhere the run waits
   // for them, as ending the worker would cost a whole run again.
@@ -128,6 +133,7 @@ async function recalculate() {
     return;
   }
   if (answer.texts) answer.texts.forEach((text, k) => { $(fieldNames[k]).value = text; });
+  performance.measure('glimbo:click-to-fields', 'glimbo:click');
   const run = ++verdictRun;
   verdictsComing = false;
   for (const name of uFields) setVerdict(name, '');

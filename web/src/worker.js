@@ -39,6 +39,8 @@ function handle(message) {
   } else if (message.type === 'run') {
     running = message.id;
     if (stopFlag !== null) Atomics.store(stopFlag, 0, 0);
+    // The run's parts, for a trace or a benchmark (glimbo:* measures).
+    performance.mark('glimbo:run');
     let answer;
     try {
       answer = engine.recalculate(message.request);
@@ -49,12 +51,15 @@ function handle(message) {
       return;
     }
     running = null;
+    performance.measure('glimbo:engine', 'glimbo:run');
     // The fields first, with the GL context the new store's frame is drawn
     // in; the frame follows, with the context it leaves.
     postMessage({ type: 'done', id: message.id, answer, heapBytes: heapBytes(), storeBytes: engine.storeBytes(),
                   context: answer.stopped ? null : sceneContext(engine) });
     if (!answer.stopped) {
+      performance.mark('glimbo:record');
       const scene = describeScene(engine);
+      performance.measure('glimbo:record-scene', 'glimbo:record');
       postMessage({ type: 'scene', scene, context: sceneContext(engine) },
                   scene && scene.transfer ? scene.transfer : []);
     }
