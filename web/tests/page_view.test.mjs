@@ -106,10 +106,35 @@ describe('web.view', () => {
         assert.deepEqual(await frames(true), [before, before, again], 'the frames shown, the stop, the next run');
       });
 
+  // The window draws its view again at each tick and at "Сброс", in the
+  // context its last frame left: the first chart's axes are smooth in its
+  // first frame only, and flat in every later one, as in a chart shown
+  // after a chart.
+  it('draws a first chart again as the window does at "Сброс", as a chart after a chart', withPage(async (page) => {
+    const hash = () => page.evaluate(async () => {
+      await window.glimboPage.view.whenDrawn();
+      const digest = await crypto.subtle.digest('SHA-256', window.glimboPage.view.devicePixels());
+      return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+    });
+    await showPanel(page, kPanels[1]);
+    const first = await hash();
+    await page.click('#Button1');
+    const again = await hash();
+    await showPanel(page, kPanels[1]);
+    const secondChart = await hash();
+    assert.notEqual(secondChart, first, 'a chart after a chart has flat axes');
+    assert.equal(again, secondChart);
+  }));
+
   it('turns with "Вращать" and turns back with "Сброс"', withPage(async (page) => {
     const chart = kPanels[1];
     await showPanel(page, chart);
-    const before = await page.evaluate(() => Array.from(window.glimboPage.view.devicePixels()));
+    // The frame at the saved orientation as "Сброс" draws it again.
+    await page.click('#Button1');
+    const before = await page.evaluate(async () => {
+      await window.glimboPage.view.whenDrawn();
+      return Array.from(window.glimboPage.view.devicePixels());
+    });
     await page.click('#BitBtn1');
     await page.waitForFunction(() => window.glimboPage.view.turns >= 20);
     await page.click('#BitBtn1');

@@ -121,12 +121,18 @@ cases.push(['view.web_scene.scale2', async () => {
 }]);
 
 // "Вращать" turns the view as the window's timer does, step by step;
-// "Сброс" gives back the frame it started from.
+// "Сброс" gives back the frame at the orientation it started from.
 cases.push(['view.web_scene.rotation', async () => {
   const { page, context } = await openPage();
   try {
     await show(page, panels.chart.store);
-    const before = await page.evaluate(() => Array.from(window.glimboView.devicePixels()));
+    // The frame at the saved orientation as "Сброс" draws it again (a first
+    // chart's axes are flat from its second frame on, as in the window).
+    const before = await page.evaluate(async () => {
+      window.glimboView.reset();
+      await window.glimboView.whenDrawn();
+      return Array.from(window.glimboView.devicePixels());
+    });
     const turns = await page.evaluate(async () => {
       const view = window.glimboView;
       view.rotate(true);

@@ -28,7 +28,9 @@
 //   view.onerror = (text) => {}   // no WebGL: the page says so and goes on
 //
 // The message (scene_worker.js): { kind: 'glimbo-scene', header, vertices,
-// points, transfer }; null (a frame that did not fit) leaves the view empty.
+// points, steady, transfer }; null (a frame that did not fit) leaves the view
+// empty. steady, where there is one, is { header, vertices } of the view
+// drawn again (the frames after the first: turns, "Сброс", a new scale).
 // header is view/scene_message.cpp's JSON: clearColour, viewport
 // [x, y, w, h] in device pixels for header.pixelRatio, outerSize, projection,
 // modelView, savedModelView and turnStep (column-major 4 x 4), turnIntervalMs,
@@ -220,6 +222,7 @@ export function createSceneView(canvas) {
   let orientation = null;       // the model-view matrix in force
   let vertexBuffer = null, pointBuffer = null, wideBuffer = null;
   let vertexData = null, pointData = null;
+  let steady = null;            // the frames after the first, where they differ (redrawAgain)
   let pointsUploaded = 0;
   let wideLines = [];           // per batch: { first, count } in wideBuffer, or null
   let frameTarget = null;       // { framebuffer, texture, depth, width, height }
@@ -513,6 +516,7 @@ export function createSceneView(canvas) {
       // window's after a failed drawing.
       if (!header) return;
       header = { ...header, batches: [] };
+      steady = null;
       vertexData = new Float32Array(0);
       pointData = new Float32Array(0);
       wideLines = [];
@@ -523,11 +527,9 @@ export function createSceneView(canvas) {
     // The window keeps its orientation through a recalculation; the first
     // frame starts from the recorded one.
     if (!orientation) orientation = new Float32Array(header.modelView);
-    vertexData = message.vertices instanceof Float32Array ? message.vertices : new Float32Array(message.vertices || []);
+    steady = message.steady || null;
     pointData = message.points instanceof Float32Array ? message.points : new Float32Array(message.points || []);
-    if (!vertexBuffer) vertexBuffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
-    gl.bufferData(gl.ARRAY_BUFFER, vertexData, gl.STATIC_DRAW);
+    setVertices(message.vertices);
     if (!pointBuffer) pointBuffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, pointBuffer);
     // Room only: the points go in as the parts draw them.
@@ -537,11 +539,32 @@ export function createSceneView(canvas) {
     redraw();
   };
 
+  function setVertices(vertices) {
+    vertexData = vertices instanceof Float32Array ? vertices : new Float32Array(vertices || []);
+    if (!vertexBuffer) vertexBuffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
+    gl.bufferData(gl.ARRAY_BUFFER, vertexData, gl.STATIC_DRAW);
+  }
+
+  // Every frame after a scene's first is the view drawn again, as the
+  // window draws it at each tick and at "Сброс" (scene_worker.js: a first
+  // chart's axes are flat from its second frame on). Its points are the
+  // first frame's.
+  function redrawAgain() {
+    if (steady) {
+      header = steady.header;
+      setVertices(steady.vertices);
+      steady = null;
+      buildWideLines();
+    }
+    redraw();
+  }
+
   function turn() {
     if (!header) return;
     orientation = multiply(orientation, header.turnStep);
     view.turns += 1;
-    redraw();
+    redrawAgain();
   }
 
   view.turnOnce = turn;
@@ -551,7 +574,7 @@ export function createSceneView(canvas) {
   function watchScale() {
     if (typeof window === 'undefined' || !window.matchMedia) return;
     window.matchMedia(`(resolution: ${ratio()}dppx)`).addEventListener('change', () => {
-      redraw();
+      redrawAgain();
       watchScale();
     }, { once: true });
   }
@@ -567,7 +590,7 @@ export function createSceneView(canvas) {
     if (!header) return;
     orientation = new Float32Array(header.savedModelView);
     view.turns = 0;
-    redraw();
+    redrawAgain();
   };
 
   view.whenDrawn = function whenDrawn() {

@@ -36,7 +36,7 @@
 //   resizedSceneMessage(Module, storePtr, pixelRatio)    after a new scale
 // each giving { message, transfer }.
 
-function take(Module) {
+function take(Module, { withPoints = true } = {}) {
   const header = Module.UTF8ToString(Module._glimbo_scene_header());
   if (header === '') return { message: null, transfer: [] };
   const copy = (pointer, floats) => {
@@ -48,16 +48,33 @@ function take(Module) {
   let vertices, points;
   try {
     vertices = copy(Module._glimbo_scene_vertices(), Module._glimbo_scene_vertex_floats() >>> 0);
-    points = copy(Module._glimbo_scene_points(), Module._glimbo_scene_point_floats() >>> 0);
+    points = withPoints ? copy(Module._glimbo_scene_points(), Module._glimbo_scene_point_floats() >>> 0) : null;
   } catch (e) {
     Module._glimbo_scene_release();
     if (e instanceof RangeError) return { message: null, transfer: [] };
     throw e;
   }
   Module._glimbo_scene_release();
-  const transfer = [vertices.buffer, points.buffer];
-  const message = { kind: 'glimbo-scene', header: JSON.parse(header), vertices, points, transfer };
+  const transfer = points ? [vertices.buffer, points.buffer] : [vertices.buffer];
+  const message = { kind: 'glimbo-scene', header: JSON.parse(header), headerText: header, vertices, points, transfer };
   return { message, transfer };
+}
+
+// The window draws its view again at each tick of its rotation (and at
+// "Сброс"), in the context its last frame left: a first chart's axes, drawn
+// before its bars set flat shading, are smooth in its first frame and flat
+// in every later one. The frame drawn again, without its points (the same
+// as the first frame's), goes with the first as message.steady when it
+// differs from it, for the page's view to draw from its second frame on.
+function withSteadyFrame(Module, storePtr, first) {
+  if (!first) return first;
+  Module._glimbo_scene_draw(storePtr);
+  const { message: again } = take(Module, { withPoints: false });
+  if (again && again.headerText !== first.headerText) {
+    first.steady = { header: again.header, vertices: again.vertices };
+    first.transfer.push(...again.transfer);
+  }
+  return first;
 }
 
 // The view as the window creates it: viewing set up, the store's frame drawn
@@ -94,7 +111,8 @@ function hasRecorder(engine) {
 export function firstScene(engine) {
   if (!hasRecorder(engine)) return null;
   opened.add(engine);
-  return openSceneMessage(engine, engine._glimbo_page_store()).message;
+  const store = engine._glimbo_page_store();
+  return withSteadyFrame(engine, store, openSceneMessage(engine, store).message);
 }
 
 export function describeScene(engine) {
@@ -105,7 +123,7 @@ export function describeScene(engine) {
     engine._glimbo_scene_release();
     opened.add(engine);
   }
-  return sceneMessage(engine, store).message;
+  return withSteadyFrame(engine, store, sceneMessage(engine, store).message);
 }
 
 // The recorder's context as the last frame left it (a Uint8Array), or null
