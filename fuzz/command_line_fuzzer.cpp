@@ -40,7 +40,7 @@ std::vector<std::string> Arguments(const uint8_t* data, std::size_t size) {
 
 bool Cheap(const cli::Options& options) {
   if (options.help || options.version) return true;
-  if (options.samplesFile || options.histogramsFile || options.pictureFile) return false;
+  if (!cli::FilesWritten(options).empty()) return false;
   switch (options.mode) {
     case cli::Mode::Period: return options.limit <= 100000;
     case cli::Mode::Stream: return options.count && *options.count <= 100000;

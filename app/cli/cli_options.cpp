@@ -486,6 +486,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+// Every option that names a file the run writes.
+constexpr std::optional<std::string> Options::*kWrittenFiles[] = {
+    &Options::samplesFile, &Options::histogramsFile, &Options::pictureFile, &Options::fitPictureFile,
+    &Options::tableFile};
+
+std::vector<std::string> FilesWritten(const Options& options) {
+  std::vector<std::string> files;
+  for (const auto file : kWrittenFiles)
+    if (options.*file) files.push_back(*(options.*file));
+  return files;
+}
+
 void ApplyToPanel(const Options& options, stats::PanelModel& panel) {
   if (!options.decimalSeparator) {
     const std::string separator = panel.DecimalSeparator();

@@ -52,6 +52,10 @@ struct NotAvailableHere : std::runtime_error {
 // line, NotAvailableHere for an option this build lacks.
 Options ParseOptions(const std::vector<std::string>& args);
 
+// The files the run writes, as its options name them (a sweep's parts lie
+// beside its table).
+std::vector<std::string> FilesWritten(const Options& options);
+
 // Puts the options' texts and list choices onto a fresh panel model. Without
 // --decimal-separator, a field left at its default gets the default written
 // with the panel's separator ("0,2323" becomes "0.2323" in a "." locale), so

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/picture_loader.h"
 #include "tests/app/cli_support.h"
 #include "view/view_size.h"
@@ -127,6 +129,32 @@ TEST_F(CliPicture, TurnsChangeThePictureAndTheSameTurnsRepeatIt) {
   ASSERT_EQ(Picture({"--turns", "20"}, dir / "again.png").status, 0);
   EXPECT_NE(ReadWhole(dir / "t0.png"), ReadWhole(dir / "t20.png"));
   EXPECT_EQ(ReadWhole(dir / "t20.png"), ReadWhole(dir / "again.png"));
+}
+
+// What the options say a run writes (the fuzz target runs only command
+// lines that write nothing) is what it writes: here, where the pictures are
+// drawn too, each file option alone in a folder that holds only the grid.
+TEST_F(CliPicture, TheFilesARunWritesAreTheOnesItsOptionsName) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"scatter", "--points", "10", "--samples", "s.csv"},
+      {"histogram", "--points", "10", "--histograms", "h.csv"},
+      {"scatter", "--points", "10", "--picture", "p.png"},
+      {"histogram", "--points", "10", "--fit-picture", "f.png"},
+      {"sweep", "--limit", "1000", "--grid", "grid.txt", "--table", "t.tsv"},
+      {"scatter", "--points", "10"},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "grid.txt") << "4345\t0.2323\n";
+    const Outcome run =
+        testing::RunProgram(GLIMBO_CLI_PATH, args, dir, "cd " + ShellQuoted(dir.string()) + " && " + kNoDisplay);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> expected = FilesWritten(ParseOptions(args));
+    expected.push_back("grid.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected) << args.back();
+  }
 }
 
 TEST_F(CliPicture, AFailedComputationWritesNoPictureAndKeepsAnOldOne) {
