@@ -19,6 +19,8 @@ step() { echo "check-package: $*"; }
 debs=("$package_dir"/glimbo_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one glimbo_*.deb in $package_dir"
 deb="$(realpath "${debs[0]}")"
+# The checking tools (scripts/package.sh installed what building needs).
+bash scripts/install-deps.sh --package-check
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glimbo needs on Debian 12 (bookworm) or
 # Debian 13 (trixie): with --window only what building the program (as
-# scripts/build.sh does) and starting the window need (scripts/run.sh);
-# without it also everything its tests, package and browser tests use
-# (scripts/test.sh), and the browser tests' npm packages. Idempotent: does
-# nothing (and prints nothing) when all packages are present.
+# scripts/build.sh does) and starting the window need (scripts/run.sh); with
+# --package that and what making the Debian package needs
+# (scripts/package.sh); with --package-check what checking that package needs
+# (scripts/check-package.sh); without an option everything its tests,
+# package and browser tests use (scripts/test.sh), and the browser tests' npm
+# packages. Idempotent: does nothing (and prints nothing) when all packages
+# are present.
 set -euo pipefail
 case "${1:-}" in
   --window) purpose=window ;;
+  --package) purpose=package ;;
+  --package-check) purpose=package-check ;;
   "") purpose=all ;;
-  *) echo "usage: bash scripts/install-deps.sh [--window]" >&2; exit 2 ;;
+  *) echo "usage: bash scripts/install-deps.sh [--window|--package|--package-check]" >&2; exit 2 ;;
 esac
 
 # Building Glimbo (with its tests, which scripts/build.sh builds too) and
@@ -32,7 +37,16 @@ window=(
   xvfb xauth
 )
 
-# The tests, the benchmarks, the package and the web page, beyond the above.
+# Making the Debian package, beyond the above: its manual pages from
+# --help, CPack's scan of the libraries it depends on.
+package=(help2man file)
+
+# Checking the package: its desktop files, its AppStream metadata, lintian,
+# its manual pages as man finds them, its hardening, its window found and
+# read on a virtual X server.
+package_check=(lintian desktop-file-utils appstream man-db devscripts xdotool x11-utils)
+
+# The tests, the benchmarks and the web page, beyond the above.
 tests=(
   libbenchmark-dev
   # The window tests on a desktop with a window manager, driven and read
@@ -44,9 +58,6 @@ tests=(
   # The window tests on Wayland desktops: headless sway and weston, and Qt's
   # wayland plug-in.
   sway weston qt6-wayland
-  # The Debian package: manual pages from --help, CPack's dependency scan,
-  # the checks of the package, of its desktop files and of its hardening.
-  help2man file lintian desktop-file-utils appstream man-db devscripts
   # glimbo-cli's stream is tested with this battery, its JSON files are read
   # back by Python's own json module.
   dieharder python3
@@ -83,8 +94,12 @@ case "$release" in
     window+=(fonts-liberation libboost-math-dev) ;;
 esac
 
-packages=("${window[@]}")
-[ "$purpose" = all ] && packages+=("${tests[@]}")
+case "$purpose" in
+  window) packages=("${window[@]}") ;;
+  package) packages=("${window[@]}" "${package[@]}") ;;
+  package-check) packages=("${package_check[@]}") ;;
+  all) packages=("${window[@]}" "${package[@]}" "${package_check[@]}" "${tests[@]}") ;;
+esac
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
 [ "$purpose" = all ] || exit 0
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${1:-build-package}"
 shift || true
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --package
 
 # Debian's own compiler and linker flags (hardening, reproducible paths), as
 # a Debian build of the package has them; never link-time optimisation, which
