@@ -5,7 +5,7 @@
 //   soft  SoftExtended (soft_extended.h), the same bits in integer
 //         arithmetic, on any processor.
 // The functions below are the ones the engine uses beyond the operators,
-// named alike for both.
+// named alike for both; Fraction(x) is x - Trunc(x), exact.
 #pragma once
 
 #include <cmath>
@@ -30,6 +30,7 @@ using Extended = SoftExtended;
 
 inline Extended Sqrt(Extended x) { return SoftSqrt(x); }
 inline Extended Trunc(Extended x) { return SoftTrunc(x); }
+inline Extended Fraction(Extended x) { return SoftFraction(x); }
 inline Extended NearbyInt(Extended x) { return SoftRoundToInteger(x); }
 inline Extended Ldexp(Extended x, int power) { return SoftScale(x, power); }
 inline Extended Fabs(Extended x) { return SoftAbs(x); }
@@ -59,6 +60,7 @@ using Extended = long double;
 
 inline Extended Sqrt(Extended x) { return std::sqrt(x); }
 inline Extended Trunc(Extended x) { return std::trunc(x); }
+inline Extended Fraction(Extended x) { return x - std::trunc(x); }
 inline Extended NearbyInt(Extended x) { return std::nearbyint(x); }
 inline Extended Ldexp(Extended x, int power) { return std::ldexp(x, power); }
 inline Extended Fabs(Extended x) { return std::fabs(x); }

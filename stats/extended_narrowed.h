@@ -23,9 +23,16 @@ namespace glimbo::stats {
 // than 2^-8 h from the halfway point, farther than the 2^-11 h that RN64
 // moves it, and the result is s. Otherwise (about one sum in 2^9 of those
 // with a rounded double), or for sums that are zero, denormal, near
-// overflow or not finite, the extended sum itself.
-inline double ExtendedSum(double a, double b) {
-#if GLIMBO_SOFT_EXTENDED
+// overflow or not finite, the extended sum itself, out of line so that the
+// shortcut stays small enough to be inlined into the sample loops.
+[[gnu::noinline]] inline double ExtendedSumAnyCase(double a, double b) {
+  return static_cast<double>(static_cast<Extended>(a) + b);
+}
+
+[[gnu::always_inline]] inline double ExtendedSum(double a, double b) {
+#if !GLIMBO_SOFT_EXTENDED
+  return static_cast<double>(static_cast<Extended>(a) + b);
+#else
   const double s = a + b;
   const double bb = s - a;
   const double e = (a - (s - bb)) + (b - bb);
@@ -39,8 +46,8 @@ inline double ExtendedSum(double a, double b) {
     if (power && std::signbit(e) != std::signbit(s)) h *= 0.5;
     if (std::fabs(e) < h * (1 - 0x1p-8)) return s;
   }
+  return ExtendedSumAnyCase(a, b);
 #endif
-  return static_cast<double>(static_cast<Extended>(a) + b);
 }
 
 // float(Extended(v) / scale). The double quotient q is within 2^-53 of the
@@ -48,15 +55,76 @@ inline double ExtendedSum(double a, double b) {
 // q (1 -+ 2^-50) (its two ends rounded once more, well inside that); where
 // both ends narrow to one float, so does the extended quotient. Otherwise,
 // or where q is zero, denormal or not finite, the extended quotient itself.
-inline float ExtendedQuotient(float v, Extended scale) {
-#if GLIMBO_SOFT_EXTENDED
+[[gnu::noinline]] inline float ExtendedQuotientAnyCase(float v, Extended scale) {
+  return static_cast<float>(v / scale);
+}
+
+[[gnu::always_inline]] inline float ExtendedQuotient(float v, Extended scale) {
+#if !GLIMBO_SOFT_EXTENDED
+  return static_cast<float>(v / scale);
+#else
   const double q = static_cast<double>(v) / static_cast<double>(scale);
   if (std::fabs(q) >= 0x1p-1000 && std::fabs(q) <= 0x1p1000) {
     const float low = static_cast<float>(q * (1 - 0x1p-50)), high = static_cast<float>(q * (1 + 0x1p-50));
     if (low == high) return low;
   }
+  return ExtendedQuotientAnyCase(v, scale);
 #endif
-  return static_cast<float>(v / scale);
 }
+
+// The test Extended(a) * b > v for doubles a, b and floats v, decided in
+// double where that is sure, as the histogram's bin edges are compared with
+// every value.
+//
+// d = a b rounded to double is within 2^-53 |d| of the exact product p when
+// d is normal, and the extended product q = RN64(p) within 2^-64 |p| of p,
+// so |q - d| < 2^-52 |d|. The bracket d -+ 2^-50 |d|, each end rounded once
+// (by at most 2^-53 of itself), lies outside that on both sides: a v below
+// its lower end is below q, a v at or above its upper end is at or above q.
+// (d is kept far from both ends of double's range, so that every step
+// stays normal.) A zero product of a zero operand is exact (d = q = +-0).
+// Any other d (tiny, huge, not finite) has no bracket (NaN ends, which
+// every comparison fails) and takes the extended product itself, as does a
+// v inside the bracket (a value next to the edge, or a NaN).
+class ExtendedProductAbove {
+public:
+  ExtendedProductAbove(double a, double b)
+#if GLIMBO_SOFT_EXTENDED
+      : a_(a), b_(b) {
+    const double d = a * b, size = std::fabs(d);
+    if (size >= 0x1p-900 && size <= 0x1p900) {
+      below_ = d - size * 0x1p-50;
+      above_ = d + size * 0x1p-50;
+    } else if (d == 0 && (a == 0 || b == 0)) {
+      below_ = above_ = d;
+    }
+  }
+#else
+      : product_(static_cast<Extended>(a) * b) {
+  }
+#endif
+
+  bool operator()(float v) const {
+#if GLIMBO_SOFT_EXTENDED
+    if (v < below_) return true;
+    if (v >= above_) return false;
+    return ProductAboveAnyCase(a_, b_, v);
+#else
+    return product_ > v;
+#endif
+  }
+
+private:
+#if GLIMBO_SOFT_EXTENDED
+  [[gnu::noinline]] static bool ProductAboveAnyCase(double a, double b, float v) {
+    return static_cast<Extended>(a) * b > v;
+  }
+
+  double a_, b_;
+  double below_ = NAN, above_ = NAN;
+#else
+  Extended product_;
+#endif
+};
 
 }  // namespace glimbo::stats

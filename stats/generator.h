@@ -17,9 +17,8 @@ namespace glimbo::stats {
 // the exact subtraction of its whole part (toward zero); the sign of the
 // product is kept, so a negative product gives a value in (-1, 0].
 // Inline, with the transform below: both run once per generated value.
-inline Extended NextRandom(Extended x, Extended multiplier) {
-  Extended p = x * multiplier;
-  return p - Trunc(p);  // exact: |p| >= 2^63 is already whole
+[[gnu::always_inline]] inline Extended NextRandom(Extended x, Extended multiplier) {
+  return Fraction(x * multiplier);  // exact: a product of 2^63 or more is already whole
 }
 
 // The generator as a computation uses it: seeded from Edit2 with the

@@ -45,7 +45,7 @@ uint32_t ChunkEnd(uint32_t begin, uint32_t drawCount) {
 }
 
 // One value of an axis, as generated, counted into the axis's moments.
-inline void AddValue(float value, AxisMoments& m) {
+[[gnu::always_inline]] inline void AddValue(float value, AxisMoments& m) {
   m.sum = ExtendedSum(m.sum, value);
   // value * value is exact in double (and in extended).
   m.sumOfSquares = ExtendedSum(static_cast<double>(value) * value, m.sumOfSquares);

@@ -412,6 +412,8 @@ X SoftTruncAnyCase(X x) {
   return Signed(p.negative, static_cast<uint16_t>(p.exponent + kBias), p.significand & ~fraction);
 }
 
+X SoftFractionAnyCase(X x) { return x - SoftTruncAnyCase(x); }
+
 X SoftRoundToInteger(X x) {
   const Parts p = Unpack(x);
   if (p.kind == Kind::Nan) return Quiet(x);

@@ -428,11 +428,28 @@ SoftExtended SoftFrexp(SoftExtended x, int* exponent);
 // nextafter: the neighbour of x toward `toward` (x itself when equal).
 SoftExtended SoftNextAfter(SoftExtended x, SoftExtended toward);
 
+SoftExtended SoftFractionAnyCase(SoftExtended x);   // x - trunc(x)
+
 // Toward zero (FRNDINT with chopping), the common case inline.
 inline SoftExtended SoftTrunc(SoftExtended x) {
   const int exponent = (x.SignExponent() & 0x7FFF) - SoftExtended::kBias;
   if (!soft_extended_detail::IsNormal(x) || exponent < 0 || exponent > 62) return SoftTruncAnyCase(x);
   return SoftExtended::FromBits(x.SignExponent(), x.Significand() & ~((uint64_t{1} << (63 - exponent)) - 1));
+}
+
+// x - trunc(x), exact as the x87 unit subtracts it: the common case inline,
+// without the general subtraction's alignment and rounding. A normal x's
+// fraction is its significand's low bits, renormalised, with x's sign; +0
+// when they are all zero (x - x rounds to +0).
+inline SoftExtended SoftFraction(SoftExtended x) {
+  const int exponent = (x.SignExponent() & 0x7FFF) - SoftExtended::kBias;
+  if (!soft_extended_detail::IsNormal(x)) return SoftFractionAnyCase(x);
+  if (exponent < 0) return x;  // the whole part is +-0
+  if (exponent > 62) return SoftExtended();
+  const uint64_t fraction = x.Significand() & ((uint64_t{1} << (63 - exponent)) - 1);
+  if (fraction == 0) return SoftExtended();
+  const int lead = std::countl_zero(fraction);
+  return SoftExtended::FromBits(static_cast<uint16_t>(x.SignExponent() - lead), fraction << lead);
 }
 
 constexpr bool SoftIsNan(SoftExtended x) {

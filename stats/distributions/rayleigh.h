@@ -40,23 +40,43 @@ inline constexpr int kRayleighIndex = 1;
 // v (1 + 2^-44) (each rounded once more, well inside the margin) narrow to
 // the same float, so does the extended sequence, rounding being monotone.
 // Otherwise, about one value in 2^19, false.
-inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
-  if (!(state >= Extended(0x1p-1000) && state <= Extended(1 - 0x1p-8))) return false;
-  const double v = std::sqrt(-2 * std::log(static_cast<double>(state))) * sigma;
+// The software build takes the states in (1 - 2^-8, 1) too (one in 256),
+// as log1p(double(s - 1)): s - 1 = t is exact (the operands are within a
+// factor of two), double(t) is t (1 + e), |e| <= 2^-53, which moves ln(1 + t)
+// by at most 2^-53 |t| / (1 - 2^-8), under 2^-52.9 of |ln(1 + t)| >= |t|;
+// with log1p's 1 ulp (checked by the same test) v is within 2^-51 of its
+// V, and the rest holds as above.
+[[gnu::always_inline]] inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
+  double ln;
+  if (state >= Extended(0x1p-1000) && state <= Extended(1 - 0x1p-8)) {
+    ln = std::log(static_cast<double>(state));
+#if GLIMBO_SOFT_EXTENDED
+  } else if (state > Extended(1 - 0x1p-8) && state < Extended(1)) {
+    ln = std::log1p(static_cast<double>(state - 1));
+#endif
+  } else {
+    return false;
+  }
+  const double v = std::sqrt(-2 * ln) * sigma;
   const float low = static_cast<float>(v * (1 - 0x1p-44)), high = static_cast<float>(v * (1 + 0x1p-44));
   value = low;
   return low == high;
 }
 
-// Always inlined into the sample loops (see AxisValue).
-[[gnu::always_inline]] inline float RayleighValue(Extended state, LawScale scale) {
-  float sure;
-  if (SureRayleighValue(state, scale.sigma, sure)) return sure;
+// The value by the extended sequence itself: out of line, so that the
+// shortcut's loops stay small.
+[[gnu::noinline]] inline float ExtendedRayleighValue(Extended state, LawScale scale) {
   Extended value = ExtendedLn(state);
   value = value * -2.0;
   value = Sqrt(value);
   value = value * static_cast<Extended>(scale.sigma);
   return static_cast<float>(value);
+}
+
+// Always inlined into the sample loops (see AxisValue).
+[[gnu::always_inline]] inline float RayleighValue(Extended state, LawScale scale) {
+  float sure;
+  return SureRayleighValue(state, scale.sigma, sure) ? sure : ExtendedRayleighValue(state, scale);
 }
 
 // The Rayleigh density at x, exp((-x^2 / s2) / 2) * (x / s2); the fast

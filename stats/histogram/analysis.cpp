@@ -34,7 +34,7 @@ struct AxisSample {
 
   // The value's share of the sum, the extremes and the sum of squares, in
   // the order of the chain.
-  void Add(float value) {
+  [[gnu::always_inline]] void Add(float value) {
     sum = ExtendedSum(sum, value);
     UpdateMaximum(value, maximum);
     UpdateMinimum(value, minimum);

@@ -9,6 +9,7 @@
 #include "stats/distributions/distribution.h"
 #include "stats/distributions/uniform.h"
 #include "stats/extended.h"
+#include "stats/extended_narrowed.h"
 
 namespace glimbo::stats {
 
@@ -33,6 +34,11 @@ struct HistogramAxis {
 inline Extended BinEdge(uint32_t i, double width) {
   return static_cast<Extended>(i) * width;
 }
+
+// BinEdge(i, width) > value; for one edge and many values, EdgeAbove(i,
+// width) once, called with each.
+inline ExtendedProductAbove EdgeAbove(uint32_t i, double width) { return ExtendedProductAbove(i, width); }
+inline bool EdgeAbove(uint32_t i, double width, float value) { return EdgeAbove(i, width)(value); }
 
 // The count's two comparisons: i*w > v fails and (i+1)*w > v holds. A value
 // that is not a number is in no bin.

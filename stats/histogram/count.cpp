@@ -26,8 +26,8 @@ namespace {
 uint32_t FindBin(float value, double width, uint32_t lastBin) {
   const double guess = static_cast<double>(value) / width;
   uint32_t i = guess < lastBin ? static_cast<uint32_t>(guess) : lastBin;
-  while (i > 0 && BinEdge(i, width) > value) --i;
-  while (!(BinEdge(i + 1, width) > value)) ++i;
+  while (i > 0 && EdgeAbove(i, width, value)) --i;
+  while (!EdgeAbove(i + 1, width, value)) ++i;
   return i;
 }
 
@@ -50,11 +50,10 @@ bool ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count c
 
 bool CountFinite(const HistogramAxis& axis, const ProgressStage& stage) {
   const uint32_t lastBin = axis.bins - 1;
-  const Extended low = BinEdge(0, axis.width);
-  const Extended high = BinEdge(axis.bins, axis.width);
+  const ExtendedProductAbove low = EdgeAbove(0, axis.width), high = EdgeAbove(axis.bins, axis.width);
   return ForEachValue(axis, stage, [&](uint32_t j) {
     const float v = axis.samples[j];
-    if (low > v || !(high > v)) return;
+    if (low(v) || !high(v)) return;
     float& cell = axis.hist[FindBin(v, axis.width, lastBin)];
     cell = CountOne(cell);
   });
@@ -65,11 +64,10 @@ template <typename Count>
 void ForEachMember(const HistogramAxis& axis, uint32_t begin, uint32_t end, Count count) {
   if (std::isfinite(axis.width) && axis.width > 0) {
     const uint32_t lastBin = axis.bins - 1;
-    const Extended low = BinEdge(0, axis.width);
-    const Extended high = BinEdge(axis.bins, axis.width);
+    const ExtendedProductAbove low = EdgeAbove(0, axis.width), high = EdgeAbove(axis.bins, axis.width);
     for (uint32_t j = begin; j < end; j += 2) {
       const float v = axis.samples[j];
-      if (low > v || !(high > v)) continue;
+      if (low(v) || !high(v)) continue;
       count(FindBin(v, axis.width, lastBin));
     }
   } else if (axis.width == HUGE_VAL) {

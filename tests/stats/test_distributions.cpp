@@ -88,17 +88,26 @@ float ExactRayleighValue(Extended state, int32_t sigma) {
 TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
   std::mt19937_64 random(35);
   std::vector<Extended> states = {Extended(0x1p-1000), Extended(1 - 0x1p-8), Extended(0.5), Extended(0.25),
-                                  NextAfter(Extended(1 - 0x1p-8), 0.0), NextAfter(Extended(0x1p-1000), 1.0)};
+                                  NextAfter(Extended(1 - 0x1p-8), 0.0), NextAfter(Extended(0x1p-1000), 1.0),
+                                  NextAfter(Extended(1 - 0x1p-8), 1.0), NextAfter(Extended(1.0), 0.0),
+                                  Extended(1.0)};
   for (int k = 0; k < 300000; ++k) {
     const Extended u = Extended(random() | 1) * 0x1p-64;
     states.push_back(k % 3 == 0 ? Ldexp(u, -static_cast<int>(random() % 990)) : u);
+    // Next to 1, where the states' logarithms are small.
+    if (k % 3 == 1) states.push_back(1 - Ldexp(u, -8 - static_cast<int>(random() % 56)));
   }
-  double worstLog = 0;
+  double worstLog = 0, worstLog1p = 0;
   int sure = 0;
   for (const Extended s : states) {
     const double d = static_cast<double>(s);
     const Quad reference = testing::kQuadMath.log(static_cast<Quad>(d));
     worstLog = std::max(worstLog, static_cast<double>((static_cast<Quad>(std::log(d)) - reference) / reference));
+    if (const double t = static_cast<double>(s - 1); t != 0 && t > -0x1p-8) {
+      // 1 + t is a multiple of 2^-64 below 1, exact in 113 bits.
+      const Quad exact = testing::kQuadMath.log(1 + static_cast<Quad>(t));
+      worstLog1p = std::max(worstLog1p, static_cast<double>((static_cast<Quad>(std::log1p(t)) - exact) / exact));
+    }
     for (const int32_t sigma : {1, 2, -3, 46341, 2147483647, -2147483647 - 1}) {
       float value;
       if (!SureRayleighValue(s, sigma, value)) continue;
@@ -108,7 +117,10 @@ TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
     }
   }
   EXPECT_LE(worstLog, 0x1p-52);
-  EXPECT_GT(sure, static_cast<int>(states.size()) * 5);  // almost every value takes it
+  EXPECT_LE(worstLog1p, 0x1p-52);
+  // Almost every value takes it; the x87 build leaves the quarter of the
+  // states next to 1 to its own logarithm.
+  EXPECT_GT(sure, static_cast<int>(states.size()) * (GLIMBO_SOFT_EXTENDED ? 5 : 4));
 }
 
 // A state whose Rayleigh value lies so close to the point halfway between

@@ -115,6 +115,8 @@ inline constexpr UnaryOperation kUnaryOperations[] = {
     {"sqrt", [](long double a) { return Bits(std::sqrt(a)); }, [](SoftExtended a) { return Bits(stats::SoftSqrt(a)); }},
     {"trunc", [](long double a) { return Bits(std::trunc(a)); },
      [](SoftExtended a) { return Bits(stats::SoftTrunc(a)); }},
+    {"fraction", [](long double a) { return Bits(a - std::trunc(a)); },
+     [](SoftExtended a) { return Bits(stats::SoftFraction(a)); }},
     {"round", [](long double a) { return Bits(X87RoundToInteger(a)); },
      [](SoftExtended a) { return Bits(stats::SoftRoundToInteger(a)); }},
     {"negate", [](long double a) { return Bits(-a); }, [](SoftExtended a) { return Bits(-a); }},
