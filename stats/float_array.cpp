@@ -5,33 +5,10 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "errors.h"
+#include "stats/huge_pages.h"
 
 namespace glimbo::stats {
-namespace {
-
-// Asks the system to back the whole 2 MiB pieces of a large fresh block with
-// huge pages where it offers them on request: a million points' samples then
-// arrive in a handful of page faults instead of thousands. Only a hint; the
-// storage is the same either way.
-void PreferHugePages(void* block, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)bytes;
-#endif
-}
-
-}  // namespace
-
 FloatArray::FloatArray(const FloatArray& other) {
   if (other.size_ == 0) return;
   values_ = static_cast<float*>(gFloatStorage.fresh(other.size_ * sizeof(float)));

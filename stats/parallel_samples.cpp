@@ -3,31 +3,45 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <thread>
-#include <vector>
+#include <cstddef>
+#include <memory>
+#include <new>
 
+#include "stats/state_ring.h"
 #include "stats/workers.h"
 
 namespace glimbo::stats {
 namespace {
 
 // A piece is about a tenth of a millisecond of Rayleigh values: small
-// enough to share out evenly and to hear a stop at once, large enough that
-// the wake-up of the helper that makes it costs nothing next to it (a
-// quarter of this size woke a helper every few tens of microseconds, and on
-// 13 processors took 10 % more CPU time). The ring holds kSlots blocks of
-// states (3 MB for points), the chain running up to kSlots - 1 blocks ahead
-// of the taking so that the other threads always have pieces to make.
+// enough to share out evenly, to end a run soon after its chain and to hear
+// a stop at once, large enough that handing it out costs nothing next to
+// it. The ring holds kSlots pieces of states (3 MB for points): the chain
+// may run that far ahead of the slowest piece still being made, which
+// covers a helper's late wake-up many times over.
 constexpr uint32_t kUnitsPerPiece = 4096;
-constexpr uint32_t kPiecesPerBlock = 4;
-constexpr uint32_t kSlots = 4;
+constexpr uint32_t kSlots = 16;
+// One thread alone makes its values in steps of this many units (the
+// states and the values of a step stay in the first-level cache).
+constexpr uint32_t kUnitsPerStep = 512;
+// With at least this many pieces waiting to be made, the chain wakes one
+// more helper: the helpers awake are too few for the chain's pace. Below
+// it, those awake take the pieces as they finish theirs, and the chain
+// makes no system call (waking a sleeping thread costs it several
+// microseconds, a twentieth of a piece).
+constexpr uint32_t kWakeBacklog = 6;
 
-// On two threads or more the chain runs on a thread of its own (worker 1)
-// and the calling thread takes the blocks in order, so that the two serial
-// works overlap; both make pieces when they would otherwise wait, and the
-// other threads make pieces only. On one thread it does all three in turn.
-// A helper is woken for each piece the chain hands out, not all of them for
-// every block.
+// The chain runs on a thread of its own (worker 1) and does nothing else
+// where there are helpers; the helpers turn states into values piece by
+// piece in any order, and the calling thread takes each piece's values in
+// the chain's order, making pieces itself while its next one is not made.
+// A slot of the ring is written again as soon as the piece in it is made:
+// the taking reads values, not states, so it never holds up the chain.
+// On one thread the chain, the values and the taking run in turn.
+//
+// Each counter a thread may sleep on has a count of its sleepers beside
+// it, so that a thread that changes the counter makes a system call only
+// where someone sleeps on it.
 class Pipeline {
 public:
   Pipeline(Generator& generator, uint64_t values, const SampleSteps& steps, const ProgressStage& stage)
@@ -36,19 +50,18 @@ public:
         stage_(stage),
         values_(values),
         pieceValues_(steps.unit * kUnitsPerPiece),
-        blockValues_(pieceValues_ * kPiecesPerBlock),
-        pieces_((values + pieceValues_ - 1) / pieceValues_),
-        blocks_((values + blockValues_ - 1) / blockValues_),
-        // Zeroed: a stopped run may turn states that were never made.
-        states_(std::size_t{kSlots} * blockValues_, 0.0) {}
+        pieces_(static_cast<uint32_t>((values + pieceValues_ - 1) / pieceValues_)) {}
 
-  uint64_t Blocks() const { return blocks_; }
+  uint32_t Pieces() const { return pieces_; }
+
+  // Where the calling thread will be given helpers: the ring of states.
+  void MakeRing() { ring_ = StateRing(std::size_t{std::min(kSlots, pieces_)} * pieceValues_); }
   void SetThreads(unsigned threads) { threads_ = threads; }
 
   void Run() {
     if (WorkerIndex() == 0) {
       // Whatever the taking throws (a listener's failure) lets the others
-      // go first, as a stop does: they wait for the chain or the taking.
+      // go first, as a stop does.
       try {
         if (WorkersStarted() == 1) {
           RunAlone();
@@ -66,116 +79,114 @@ public:
     }
   }
 
-private:
-  // One thread: the chain, each block's pieces and its taking in turn, the
-  // block's states and values still in the cache.
+  // One thread: the chain, the values and their taking in turn, a step at
+  // a time, on states and values still in the cache.
   void RunAlone() {
     Generator chain = generator_;
-    for (uint64_t b = 0; b < blocks_; ++b) {
-      Generate(chain, b);
-      if (!Take(b)) return;
+    const uint32_t stepValues = steps_.unit * kUnitsPerStep;
+    const std::unique_ptr<Extended[]> states(new Extended[stepValues]);
+    for (uint32_t p = 0; p < pieces_; ++p) {
+      const uint64_t end = std::min<uint64_t>(values_, uint64_t{p + 1} * pieceValues_);
+      for (uint64_t first = uint64_t{p} * pieceValues_; first < end; first += stepValues) {
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(stepValues, end - first));
+        Fill(chain, states.get(), count);
+        steps_.transform(states.get(), first, count);
+        steps_.takeInOrder(first, count);
+      }
+      if (!Report(p)) return;
     }
     generator_ = chain;
   }
 
-  // The chain's thread: a block into each slot once its last block is
-  // taken, making pieces meanwhile.
+private:
+  // The chain's thread: each piece into its slot once the piece before it
+  // there is made.
   void RunChain() {
     Generator chain = generator_;
-    for (uint64_t b = 0; b < blocks_; ++b) {
-      if (b >= kSlots && !WaitUntilTaken(b - kSlots)) return;
-      Generate(chain, b);
+    for (uint32_t p = 0; p < pieces_; ++p) {
+      if (p >= kSlots && !WaitUntilMade(p - kSlots, threads_ <= 2)) return;
+      const uint64_t first = uint64_t{p} * pieceValues_;
+      Fill(chain, StatesOf(p), ValuesIn(first));
+      Publish(p);
     }
     generator_ = chain;
   }
 
-  // The calling thread: each block once it is made, in order.
+  // The calling thread: each piece once it is made, in order.
   void RunTaking() {
-    for (uint64_t b = 0; b < blocks_; ++b) {
-      if (!WaitUntilPublished(b) || !Take(b)) return;
+    for (uint32_t p = 0; p < pieces_; ++p) {
+      if (!WaitUntilMade(p, true)) return;
+      const uint64_t first = uint64_t{p} * pieceValues_;
+      steps_.takeInOrder(first, ValuesIn(first));
+      if (!Report(p)) return;
     }
   }
 
   // Every other thread: pieces as they come, until there are no more.
   void RunHelper() {
-    helpers_.fetch_add(1, std::memory_order_relaxed);
-    RunHelperUntilDone();
-    helpers_.fetch_sub(1, std::memory_order_relaxed);
-  }
-
-  void RunHelperUntilDone() {
     for (;;) {
-      uint64_t piece;
+      uint32_t piece;
       if (TakePiece(piece)) {
         Make(piece);
         continue;
       }
-      if (next_.load(std::memory_order_acquire) >= pieces_ || abandoned_.load(std::memory_order_acquire)) return;
-      const uint32_t seen = wake_.load(std::memory_order_seq_cst);
-      sleepers_.fetch_add(1, std::memory_order_seq_cst);
-      if (next_.load(std::memory_order_seq_cst) >= published_.load(std::memory_order_seq_cst) &&
-          !abandoned_.load(std::memory_order_seq_cst))
-        wake_.wait(seen, std::memory_order_seq_cst);
-      sleepers_.fetch_sub(1, std::memory_order_relaxed);
+      if (next_.load(std::memory_order_acquire) >= pieces_ || abandoned_.load(std::memory_order_acquire)) break;
+      SleepUntilPublished(next_.load(std::memory_order_seq_cst));
     }
   }
 
-  // Takes block b once its pieces are made; false after a stop.
-  bool Take(uint64_t b) {
-    WaitUntilMade(b);
-    if (abandoned_.load(std::memory_order_acquire)) return false;
-    const uint64_t first = b * blockValues_;
-    steps_.takeInOrder(first, ValuesIn(first, blockValues_));
-    taken_.store(static_cast<uint32_t>(b + 1), std::memory_order_release);
-    taken_.notify_one();  // the chain, if it waits for the slot
-    stage_.Report(b + 1, blocks_);
-    if (stage_.Stopping()) {
-      Abandon();
-      return false;
-    }
-    return true;
+  // Sleeps until the chain wakes the helpers (pieces are waiting, or the
+  // last one is published) where piece p is not published yet.
+  void SleepUntilPublished(uint32_t p) {
+    const uint32_t seen = wake_.load(std::memory_order_seq_cst);
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    if (published_.load(std::memory_order_seq_cst) <= p && !abandoned_.load(std::memory_order_seq_cst))
+      wake_.wait(seen, std::memory_order_seq_cst);
+    sleepers_.fetch_sub(1, std::memory_order_seq_cst);
   }
 
-  uint32_t ValuesIn(uint64_t first, uint32_t most) const {
-    return static_cast<uint32_t>(std::min<uint64_t>(most, values_ - first));
-  }
-  uint32_t SlotOf(uint64_t block) const { return static_cast<uint32_t>(block % kSlots); }
-  uint32_t PiecesIn(uint64_t block) const {
-    return static_cast<uint32_t>(std::min<uint64_t>(kPiecesPerBlock, pieces_ - block * kPiecesPerBlock));
+  // A function of its own: inlined into a loop that a try block
+  // surrounds, the state went to memory and back at every step (1.2 times
+  // the time); here it stays on the FPU's stack.
+  [[gnu::noinline]] static void Fill(Generator& chain, Extended* states, uint32_t count) {
+    chain.Fill(states, count);
   }
 
-  // The slot's last block was taken, so it is free. A function of its own:
-  // inlined into the chain's loop, which a try block surrounds, the state
-  // went to memory and back at every step (1.2 times the time); here it
-  // stays on the FPU's stack.
-  [[gnu::noinline]] void Generate(Generator& chain, uint64_t block) {
-    const uint64_t first = block * blockValues_;
-    chain.Fill(&states_[std::size_t{SlotOf(block)} * blockValues_], ValuesIn(first, blockValues_));
-    made_[SlotOf(block)].store(0, std::memory_order_relaxed);
-    published_.store(std::min<uint64_t>((block + 1) * kPiecesPerBlock, pieces_), std::memory_order_seq_cst);
+  // Piece p's states are in the ring. A helper is woken where none is
+  // awake or the pieces waiting show that those awake are too few; after
+  // the last piece every one, to end.
+  void Publish(uint32_t p) {
+    published_.store(p + 1, std::memory_order_seq_cst);
     wake_.fetch_add(1, std::memory_order_seq_cst);
-    // One more helper where the pieces before these are still waiting or
-    // no helper is awake, so that only as many are awake as the pieces
-    // keep busy (the taking and the chain make pieces too); after the last
-    // block every one, to end.
     const uint32_t sleeping = sleepers_.load(std::memory_order_seq_cst);
-    if (sleeping > 0) {
-      if (block + 1 == blocks_) {
-        wake_.notify_all();
-      } else if (published_.load(std::memory_order_relaxed) - next_.load(std::memory_order_relaxed) >
-                     PiecesIn(block) ||
-                 sleeping == helpers_.load(std::memory_order_relaxed)) {
-        wake_.notify_one();
-      }
+    if (sleeping == 0) return;
+    if (p + 1 == pieces_) {
+      wake_.notify_all();
+    } else if (p + 1 - next_.load(std::memory_order_seq_cst) >= kWakeBacklog) {
+      wake_.notify_one();
     }
-    publishedBlocks_.store(static_cast<uint32_t>(block + 1), std::memory_order_release);
-    publishedBlocks_.notify_one();
   }
 
-  bool TakePiece(uint64_t& piece) {
-    uint64_t p = next_.load(std::memory_order_acquire);
-    while (p < published_.load(std::memory_order_acquire) && p < pieces_ &&
-           !abandoned_.load(std::memory_order_relaxed)) {
+  // Reports piece p taken; false after a stop.
+  bool Report(uint32_t p) {
+    stage_.Report(p + 1, pieces_);
+    if (!stage_.Stopping()) return true;
+    Abandon();
+    return false;
+  }
+
+  uint32_t ValuesIn(uint64_t first) const {
+    return static_cast<uint32_t>(std::min<uint64_t>(pieceValues_, values_ - first));
+  }
+  uint32_t SlotOf(uint32_t piece) const { return piece % kSlots; }
+  Extended* StatesOf(uint32_t piece) { return ring_.data() + std::size_t{SlotOf(piece)} * pieceValues_; }
+  // Pieces made in piece p's slot once p is: those before it there too, as
+  // a slot is written again only once its piece is made.
+  static uint32_t MadeWith(uint32_t piece) { return piece / kSlots + 1; }
+
+  bool TakePiece(uint32_t& piece) {
+    uint32_t p = next_.load(std::memory_order_acquire);
+    while (p < published_.load(std::memory_order_acquire) && !abandoned_.load(std::memory_order_relaxed)) {
       if (next_.compare_exchange_weak(p, p + 1, std::memory_order_acq_rel)) {
         piece = p;
         return true;
@@ -184,74 +195,74 @@ private:
     return false;
   }
 
-  void Make(uint64_t piece) {
-    const uint64_t block = piece / kPiecesPerBlock;
-    const uint32_t slot = SlotOf(block);
-    const uint64_t first = piece * pieceValues_;
-    const Extended* states =
-        &states_[std::size_t{slot} * blockValues_ + (piece % kPiecesPerBlock) * pieceValues_];
-    steps_.transform(states, first, ValuesIn(first, pieceValues_));
-    if (made_[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == PiecesIn(block)) made_[slot].notify_all();
+  void Make(uint32_t piece) {
+    const uint64_t first = uint64_t{piece} * pieceValues_;
+    steps_.transform(StatesOf(piece), first, ValuesIn(first));
+    Slot& slot = slots_[SlotOf(piece)];
+    slot.made.fetch_add(1, std::memory_order_seq_cst);
+    if (slot.sleepers.load(std::memory_order_seq_cst) > 0) slot.made.notify_all();
   }
 
-  // Waits, making pieces meanwhile where `making`, until `counter` reaches
-  // `target` or the run is abandoned; false then.
-  bool WaitFor(std::atomic<uint32_t>& counter, uint32_t target, bool making = true) {
-    for (uint32_t seen = counter.load(std::memory_order_acquire); seen < target;
-         seen = counter.load(std::memory_order_acquire)) {
+  // Waits until piece p is made, making pieces meanwhile where `making`;
+  // false once the run is abandoned.
+  bool WaitUntilMade(uint32_t p, bool making) {
+    Slot& slot = slots_[SlotOf(p)];
+    const uint32_t target = MadeWith(p);
+    for (uint32_t seen = slot.made.load(std::memory_order_acquire); seen < target;
+         seen = slot.made.load(std::memory_order_acquire)) {
       if (abandoned_.load(std::memory_order_acquire)) return false;
-      uint64_t piece;
+      uint32_t piece;
       if (making && TakePiece(piece)) {
         Make(piece);
-      } else {
-        counter.wait(seen, std::memory_order_acquire);
+        continue;
       }
+      if (published_.load(std::memory_order_seq_cst) <= p) {
+        // Not even published (the taking has caught up with the chain):
+        // asleep as a helper is, woken with them, to make it or take it.
+        SleepUntilPublished(p);
+        continue;
+      }
+      slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
+      if (slot.made.load(std::memory_order_seq_cst) == seen && !abandoned_.load(std::memory_order_seq_cst))
+        slot.made.wait(seen, std::memory_order_seq_cst);
+      slot.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     }
     return !abandoned_.load(std::memory_order_acquire);
   }
 
-  bool WaitUntilPublished(uint64_t block) { return WaitFor(publishedBlocks_, static_cast<uint32_t>(block + 1)); }
-  // The chain's thread makes pieces only where there are no helpers to:
-  // it is the run's pace, and a piece it makes holds the chain up.
-  bool WaitUntilTaken(uint64_t block) { return WaitFor(taken_, static_cast<uint32_t>(block + 1), threads_ <= 2); }
-  // Every piece of the block made (its states published before).
-  void WaitUntilMade(uint64_t block) { WaitFor(made_[SlotOf(block)], PiecesIn(block)); }
-
   // Lets every other thread go: no more pieces are handed out, and those
-  // waiting for the chain, the taking or a block wake up.
+  // waiting for a piece or a slot wake up.
   void Abandon() {
     abandoned_.store(true, std::memory_order_seq_cst);
     wake_.fetch_add(1, std::memory_order_seq_cst);
     wake_.notify_all();
-    taken_.fetch_add(1, std::memory_order_acq_rel);
-    taken_.notify_all();
-    publishedBlocks_.fetch_add(1, std::memory_order_acq_rel);
-    publishedBlocks_.notify_all();
-    for (std::atomic<uint32_t>& made : made_) {
-      made.fetch_add(1, std::memory_order_acq_rel);
-      made.notify_all();
+    for (Slot& slot : slots_) {
+      slot.made.fetch_add(1, std::memory_order_seq_cst);
+      slot.made.notify_all();
     }
   }
+
+  // Each slot's count of pieces made in it, on a cache line of its own so
+  // that the makers of neighbouring pieces do not contend for it.
+  struct alignas(64) Slot {
+    std::atomic<uint32_t> made{0};
+    std::atomic<uint32_t> sleepers{0};  // the chain or the taking, waiting
+  };
 
   Generator& generator_;
   const SampleSteps& steps_;
   const ProgressStage& stage_;
   const uint64_t values_;
   const uint32_t pieceValues_;
-  const uint32_t blockValues_;
-  const uint64_t pieces_;
-  const uint64_t blocks_;
-  std::vector<Extended> states_;
-  std::atomic<uint64_t> published_{0};        // pieces whose states are made
-  std::atomic<uint64_t> next_{0};             // the next piece to hand out
-  std::atomic<uint32_t> publishedBlocks_{0};  // blocks whose states are made
-  std::atomic<uint32_t> taken_{0};            // blocks taken
-  std::atomic<uint32_t> wake_{0};             // a new block, or the end
-  std::atomic<uint32_t> sleepers_{0};         // helpers waiting for one
-  std::atomic<uint32_t> helpers_{0};          // helpers running
-  unsigned threads_ = 1;                      // the threads asked for
-  std::array<std::atomic<uint32_t>, kSlots> made_{};  // pieces made of each slot's block
+  const uint32_t pieces_;
+  StateRing ring_;
+  unsigned threads_ = 1;  // the threads asked for
+  alignas(64) std::atomic<uint32_t> published_{0};  // pieces whose states are in the ring
+  std::atomic<uint32_t> wake_{0};                   // a new piece, or the end
+  alignas(64) std::atomic<uint32_t> next_{0};       // the next piece to hand out
+  std::atomic<uint32_t> sleepers_{0};               // threads waiting for a piece
   std::atomic<bool> abandoned_{false};
+  std::array<Slot, kSlots> slots_{};
 };
 
 }  // namespace
@@ -259,10 +270,25 @@ private:
 void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const SampleSteps& steps,
                  const ProgressStage& stage) {
   Pipeline pipeline(generator, values, steps, stage);
-  // A run of a few blocks is over before a thread would have started.
-  threads = static_cast<unsigned>(std::clamp<uint64_t>(pipeline.Blocks() / 2, 1, std::max(threads, 1u)));
-  pipeline.SetThreads(threads);
-  RunOnWorkers(threads, [&pipeline] { pipeline.Run(); });
+  // No more threads than pieces to keep them busy: the chain, the taking
+  // and a helper for every piece beyond, and one thread for a run of a few
+  // pieces, over before a thread would have started.
+  const uint32_t pieces = pipeline.Pieces();
+  threads = pieces < 4 ? 1u : static_cast<unsigned>(std::min<uint64_t>(std::max(threads, 1u), pieces));
+  if (threads > 1) {
+    // No room for the ring: as on one thread, which needs none.
+    try {
+      pipeline.MakeRing();
+    } catch (const std::bad_alloc&) {
+      threads = 1;
+    }
+  }
+  if (threads == 1) {
+    pipeline.RunAlone();
+  } else {
+    pipeline.SetThreads(threads);
+    RunOnWorkers(threads, [&pipeline] { pipeline.Run(); });
+  }
   stage.ThrowIfStopping();
 }
 

@@ -1,7 +1,7 @@
 // Samples made on several threads: the same values, the same sums in the
 // chain's order and the same generator state as one thread making them in
-// turn, for counts that end inside a piece, a block and the ring; and a
-// stop that ends every thread.
+// turn, for counts that end inside a step, a piece and the ring, and that
+// go round the ring several times; and a stop that ends every thread.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,9 +49,9 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
 
 TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
   for (uint32_t unit : {2u, 3u})
-    // Pieces of 4096 units, blocks of four pieces, a ring of four blocks.
+    // Pieces of 4096 units, a ring of 16 pieces; alone, steps of 512 units.
     for (uint64_t values : {uint64_t{0}, uint64_t{6}, uint64_t{unit} * 4096 + unit, uint64_t{unit} * 4096 * 4 + unit,
-                            uint64_t{unit} * 4096 * 4 * 4 + 2 * unit, uint64_t{unit} * 200001}) {
+                            uint64_t{unit} * 4096 * 16 + 2 * unit, uint64_t{unit} * 200001}) {
       PanelModel panel(",");
       Generator serial(panel);
       std::vector<float> expected(values);
