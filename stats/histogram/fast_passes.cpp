@@ -93,7 +93,7 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
 }
 
 unsigned DefaultBinThreads() {
-  return std::clamp(ThreadsAvailable(), 1u, 8u);
+  return std::max(ThreadsAvailable(), 1u);
 }
 
 }  // namespace glimbo::stats

@@ -13,8 +13,9 @@ namespace glimbo::stats {
 void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned threads,
                    VectorUnit unit = BestVectorUnit(), const ProgressStage& stage = ProgressStage());
 
-// The threads the program uses: those available to the caller (workers.h),
-// 1 to 8.
+// The threads the program uses: every one available to the caller
+// (workers.h). The count can start only once every sample is made, and
+// every processor shortens it.
 unsigned DefaultBinThreads();
 
 }  // namespace glimbo::stats
