@@ -36,6 +36,20 @@ public:
     for (uint32_t k = 0; k < count; ++k) states[k] = state = NextRandom(state, multiplier);
     state_ = state;
   }
+  // The next `units` times Unit states, given Unit at a time to
+  // take(u, states) as they come: one loop, in which the chain's latency
+  // hides most of what `take` does with them.
+  template <int Unit, typename Take>
+  void Walk(uint32_t units, Take take) {
+    Extended state = state_;
+    const Extended multiplier = multiplier_;
+    for (uint32_t u = 0; u < units; ++u) {
+      Extended states[Unit];
+      for (int k = 0; k < Unit; ++k) states[k] = state = NextRandom(state, multiplier);
+      take(u, states);
+    }
+    state_ = state;
+  }
   Extended State() const { return state_; }
 
 private:

@@ -14,4 +14,11 @@ inline constexpr std::size_t kHugePageBytes = std::size_t{1} << 21;
 // is the same either way.
 void PreferHugePages(void* block, std::size_t bytes);
 
+// Makes the pages of `block` present and writable now, on the calling
+// thread, without changing what they hold, so that the thread that writes
+// them next takes no page faults (a fresh huge page costs its first writer
+// a zeroing, and on a virtual machine often the host's own allocation);
+// nothing where the system cannot.
+void Prefault(void* block, std::size_t bytes);
+
 }  // namespace glimbo::stats

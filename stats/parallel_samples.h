@@ -29,6 +29,19 @@ struct SampleSteps {
   // Values first ... first + count - 1 once made, on the calling thread,
   // in the order of the chain.
   std::function<void(uint64_t first, uint32_t count)> takeInOrder;
+  // Where one thread does everything, the same as transform and then
+  // takeInOrder on the chain's next `count` states, in one loop on the
+  // states as they come; optional.
+  std::function<void(Generator& chain, uint64_t first, uint32_t count)> makeAndTake;
+  // Where set (with makeAndTake), transform is quick beside the chain: the
+  // chain's thread makes the values in its own loop, the same as transform
+  // on its next `count` states, and the calling thread takes them; no
+  // other thread would shorten the run.
+  std::function<void(Generator& chain, uint64_t first, uint32_t count)> makeInChain;
+  // Where the values go (cells[first] is value first's), where the caller
+  // keeps them in one array: when the chain's thread makes them itself,
+  // the other threads make the array's pages ready ahead of it.
+  float* cells = nullptr;
 };
 
 // Makes `values` values (a multiple of steps.unit) from the next states of

@@ -65,6 +65,7 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
   const int lawX = laws[0], lawY = laws[1], lawZ = laws[2];
   SampleSteps steps;
   steps.unit = kAxes;
+  steps.cells = samples;
   steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
     for (uint32_t k = 0; k < count; k += kAxes) {
@@ -83,6 +84,32 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
     }
     axes = {x, y, z};
   };
+  if (DistributionOf(lawX).valueInChainLoop && DistributionOf(lawY).valueInChainLoop &&
+      DistributionOf(lawZ).valueInChainLoop) {
+    steps.makeInChain = [=](Generator& chain, uint64_t first, uint32_t count) {
+      float* cells = samples + first;
+      chain.Walk<kAxes>(count / kAxes, [&](uint32_t u, const Extended* states) {
+        float* point = cells + std::size_t{u} * kAxes;
+        point[0] = AxisValue(states[0], lawX, sigma);
+        point[1] = AxisValue(states[1], lawY, sigma);
+        point[2] = AxisValue(states[2], lawZ, sigma);
+      });
+    };
+    steps.makeAndTake = [=, &axes](Generator& chain, uint64_t first, uint32_t count) {
+      AxisMoments x = axes[0], y = axes[1], z = axes[2];
+      float* cells = samples + first;
+      chain.Walk<kAxes>(count / kAxes, [&](uint32_t u, const Extended* states) {
+        float* point = cells + std::size_t{u} * kAxes;
+        point[0] = AxisValue(states[0], lawX, sigma);
+        point[1] = AxisValue(states[1], lawY, sigma);
+        point[2] = AxisValue(states[2], lawZ, sigma);
+        AddValue(point[0], x);
+        AddValue(point[1], y);
+        AddValue(point[2], z);
+      });
+      axes = {x, y, z};
+    };
+  }
   // Whole points while i < DrawCount: the room for them was checked.
   const uint64_t values = (uint64_t{store.DrawCount} + kAxes - 1) / kAxes * kAxes;
   MakeSamples(generator, values, ThreadsAvailable(), steps, stage);
@@ -99,7 +126,13 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
   std::atomic<uint32_t> next{0};
   const std::thread::id caller = std::this_thread::get_id();
   const uint64_t chunks = (uint64_t{drawCount} + kAxes * kCheckInEvery - 1) / (kAxes * kCheckInEvery);
-  RunOnWorkers(static_cast<unsigned>(std::min<uint64_t>(ThreadsAvailable(), chunks)), [&] {
+  // A thread for every few chunks (a chunk is a few tenths of a
+  // millisecond): a thread started for less costs more CPU time, in its
+  // start and in the values it must fetch from another core's cache, than
+  // it saves.
+  constexpr uint64_t kChunksPerThread = 4;
+  const uint64_t threads = (chunks + kChunksPerThread - 1) / kChunksPerThread;
+  RunOnWorkers(static_cast<unsigned>(std::min<uint64_t>(ThreadsAvailable(), threads)), [&] {
     const ProgressStage mine = std::this_thread::get_id() == caller ? stage : stage.Silent();
     for (uint32_t begin = next.fetch_add(kAxes * kCheckInEvery); begin < drawCount && !mine.Stopping();
          begin = next.fetch_add(kAxes * kCheckInEvery)) {

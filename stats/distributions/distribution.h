@@ -106,6 +106,12 @@ struct Distribution {
   // has one, otherwise solved numerically to a tolerance its header states.
   // NaN for a scale that gives the law no values.
   double (*quantile)(double p, LawScale scale);
+
+  // The transform is a few instructions and calls nothing, so that one
+  // thread makes the values best in the chain's own loop, where the
+  // chain's latency hides them (a call would take the state off the FPU's
+  // stack at every value); otherwise it makes a step of states first.
+  bool valueInChainLoop = false;
 };
 
 }  // namespace glimbo::stats

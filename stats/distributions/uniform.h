@@ -39,6 +39,7 @@ inline constexpr Distribution kUniform = {
     .empiricalDivisor = 2.0,
     .probabilityBelow = UniformBelow,
     .quantile = UniformQuantile,
+    .valueInChainLoop = true,
 };
 
 }  // namespace glimbo::stats

@@ -56,6 +56,7 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
   const int lawX = x.list, lawZ = z.list;
   SampleSteps steps;
   steps.unit = 2;
+  steps.cells = samples;
   steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
     for (uint32_t k = 0; k < count; k += 2) {
@@ -70,6 +71,25 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
       z.Add(cells[k + 1]);
     }
   };
+  if (x.law->valueInChainLoop && z.law->valueInChainLoop) {
+    steps.makeInChain = [=](Generator& chain, uint64_t first, uint32_t count) {
+      float* cells = samples + first;
+      chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {
+        cells[std::size_t{u} * 2] = AxisValue(states[0], lawX, sigma);
+        cells[std::size_t{u} * 2 + 1] = AxisValue(states[1], lawZ, sigma);
+      });
+    };
+    steps.makeAndTake = [=, &x, &z](Generator& chain, uint64_t first, uint32_t count) {
+      float* cells = samples + first;
+      chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {
+        float* pair = cells + std::size_t{u} * 2;
+        pair[0] = AxisValue(states[0], lawX, sigma);
+        pair[1] = AxisValue(states[1], lawZ, sigma);
+        x.Add(pair[0]);
+        z.Add(pair[1]);
+      });
+    };
+  }
   MakeSamples(generator, store.DrawCount, ThreadsAvailable(), steps, stage);
 }
 

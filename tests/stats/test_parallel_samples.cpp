@@ -25,7 +25,9 @@ struct Made {
   Extended endState = 0;
 };
 
-Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progress = nullptr) {
+// inChain: the chain's thread makes the values in its own loop (and one
+// thread makes and takes them in one), as for a quick transform.
+Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progress = nullptr, bool inChain = false) {
   PanelModel panel(",");
   Generator generator(panel);
   Made made;
@@ -42,6 +44,18 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
     for (uint32_t k = 0; k < count; ++k)
       made.sum = static_cast<double>(static_cast<Extended>(made.sum) + made.values[first + k]);
   };
+  if (inChain) {
+    steps.cells = cells;
+    steps.makeInChain = [cells](Generator& chain, uint64_t first, uint32_t count) {
+      chain.Walk<1>(count, [&](uint32_t k, const Extended* state) {
+        cells[first + k] = AxisValue(*state, kRayleighIndex, 2);
+      });
+    };
+    steps.makeAndTake = [&steps](Generator& chain, uint64_t first, uint32_t count) {
+      steps.makeInChain(chain, first, count);
+      steps.takeInOrder(first, count);
+    };
+  }
   MakeSamples(generator, values, threads, steps, ProgressStage(progress));
   made.endState = generator.State();
   return made;
@@ -61,16 +75,19 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
         sum = static_cast<double>(static_cast<Extended>(sum) + expected[i]);
       }
       for (unsigned threads : {1u, 2u, 3u, 8u, 15u}) {
-        SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads");
-        const Made made = MakeWith(threads, values, unit);
-        if (values > 0) {  // memcmp may not be given the null data of empty vectors
-          ASSERT_EQ(0, std::memcmp(made.values.data(), expected.data(), values * sizeof(float)));
+        for (bool inChain : {false, true}) {
+          SCOPED_TRACE(std::to_string(values) + " values, " + std::to_string(threads) + " threads" +
+                       (inChain ? ", made in the chain's loop" : ""));
+          const Made made = MakeWith(threads, values, unit, nullptr, inChain);
+          if (values > 0) {  // memcmp may not be given the null data of empty vectors
+            ASSERT_EQ(0, std::memcmp(made.values.data(), expected.data(), values * sizeof(float)));
+          }
+          EXPECT_TRUE(made.inOrder);
+          EXPECT_EQ(made.takenUpTo, values);
+          EXPECT_EQ(std::memcmp(&made.sum, &sum, sizeof sum), 0);
+          const Extended endState = serial.State();
+          EXPECT_EQ(std::memcmp(&made.endState, &endState, 10), 0);
         }
-        EXPECT_TRUE(made.inOrder);
-        EXPECT_EQ(made.takenUpTo, values);
-        EXPECT_EQ(std::memcmp(&made.sum, &sum, sizeof sum), 0);
-        const Extended endState = serial.State();
-        EXPECT_EQ(std::memcmp(&made.endState, &endState, 10), 0);
       }
     }
 }
@@ -78,11 +95,12 @@ TEST(ParallelSamples, AreWhatOneThreadMakesInTurn) {
 // A stop heard at the first report ends the chain and every helper (the
 // test would hang otherwise) and nothing is reported after it.
 TEST(ParallelSamples, AStopEndsEveryThread) {
-  for (unsigned threads : {1u, 2u, 8u, 15u}) {
-    testing::RecordingProgress progress(0.0);
-    EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress), Stopped) << threads;
-    EXPECT_EQ(progress.shares.size(), 1u) << threads;
-  }
+  for (unsigned threads : {1u, 2u, 8u, 15u})
+    for (bool inChain : {false, true}) {
+      testing::RecordingProgress progress(0.0);
+      EXPECT_THROW(MakeWith(threads, 3 * 200000, 3, &progress, inChain), Stopped) << threads;
+      EXPECT_EQ(progress.shares.size(), 1u) << threads;
+    }
 }
 
 // A listener that fails (glimbo-cli's progress line when memory runs out)
