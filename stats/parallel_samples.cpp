@@ -147,12 +147,21 @@ private:
 
   // Where the chain's thread makes the values: every other thread makes
   // the pages of the values ready, a stretch at a time, from the front.
+  // Elsewhere the helpers do so while they have no piece to make.
   void RunPrefault() {
-    for (uint64_t k = nextStretch_.fetch_add(1); k < PrefaultStretches(); k = nextStretch_.fetch_add(1)) {
-      if (abandoned_.load(std::memory_order_relaxed)) return;
-      const uint64_t first = k * kValuesPerStretch;
-      Prefault(steps_.cells + first, std::min<uint64_t>(kValuesPerStretch, values_ - first) * sizeof(float));
+    while (!abandoned_.load(std::memory_order_relaxed) && PrefaultNextStretch()) {
     }
+  }
+
+  // Makes the pages of the next stretch of values ready; false where none
+  // is left.
+  bool PrefaultNextStretch() {
+    if (nextStretch_.load(std::memory_order_relaxed) >= PrefaultStretches()) return false;
+    const uint64_t k = nextStretch_.fetch_add(1);
+    if (k >= PrefaultStretches()) return false;
+    const uint64_t first = k * kValuesPerStretch;
+    Prefault(steps_.cells + first, std::min<uint64_t>(kValuesPerStretch, values_ - first) * sizeof(float));
+    return true;
   }
 
 public:
@@ -170,6 +179,9 @@ private:
         continue;
       }
       if (next_.load(std::memory_order_acquire) >= pieces_ || abandoned_.load(std::memory_order_acquire)) break;
+      // Nothing to make yet: the pages of values to come, so that no
+      // helper holds a piece (and its slot) up for a page fault later.
+      if (PrefaultNextStretch()) continue;
       SleepUntilPublished(next_.load(std::memory_order_seq_cst));
     }
   }

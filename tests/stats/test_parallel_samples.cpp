@@ -44,8 +44,8 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
     for (uint32_t k = 0; k < count; ++k)
       made.sum = static_cast<double>(static_cast<Extended>(made.sum) + made.values[first + k]);
   };
+  steps.cells = cells;
   if (inChain) {
-    steps.cells = cells;
     steps.makeInChain = [cells](Generator& chain, uint64_t first, uint32_t count) {
       chain.Walk<1>(count, [&](uint32_t k, const Extended* state) {
         cells[first + k] = AxisValue(*state, kRayleighIndex, 2);
