@@ -201,6 +201,39 @@ cases.push(['view.web_scene.svg', async () => {
   }
 }]);
 
+// Points of size 1 computed on the page's thread (point_splat.js) are
+// those GL draws, pixel for pixel: a sparse turned cloud, where a point a
+// pixel off shows, and a dense one of two parts, where points hide each
+// other and the cube's edges, as WebGL draws them with GL points.
+for (const points of [6000, 300000])
+  cases.push([`view.web_scene.point_splat.${points}`, async () => {
+    const frame = async (splat) => {
+      const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
+      try {
+        const page = await context.newPage();
+        await page.goto(`${server.url}/view/scene_test.html?splat=${splat ? 1 : 0}`);
+        await page.waitForFunction(() => window.glimboReady === true);
+        return await page.evaluate(async (points) => {
+          const view = window.glimboView;
+          const samples = new Float32Array(3 * points);
+          let state = 7;
+          for (let k = 0; k < samples.length; ++k) {
+            state = (state * 1103515245 + 12345) >>> 0;
+            samples[k] = state / 2 ** 32;
+          }
+          await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
+          for (let t = 0; t < 7; ++t) view.turnOnce();
+          await view.whenDrawn();
+          const digest = await crypto.subtle.digest('SHA-256', view.devicePixels());
+          return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+        }, points);
+      } finally {
+        await context.close();
+      }
+    };
+    if (await frame(true) !== await frame(false)) throw new Error("the frame differs from GL's points");
+  }]);
+
 // A cloud of several parts: the page's own tasks run between the parts, and
 // the whole frame is the one drawn at once.
 cases.push(['view.web_scene.parts', async () => {

@@ -10,6 +10,7 @@
 // Interface (the page uses only this):
 //   import { createSceneView } from './view/scene_view.js';
 //   const view = createSceneView(canvas);   // <canvas id="view">, 782 x 555 CSS px
+//   createSceneView(canvas, { pointSplat: false })   // points of size 1 drawn by GL too
 //   view.setScene(message)   // a message of scene_worker.js, as received
 //   view.rotate(on)          // "Вращать": one rotation step every 50 ms while on
 //   view.reset()             // "Сброс": back to the saved orientation
@@ -45,6 +46,8 @@
 // Like the window, a frame of more than one part is drawn a part at a time
 // into a buffer of its own, the page's events handled between the parts, and
 // shown only when whole; a new frame gives up the one being drawn.
+
+import { createPointSplat } from './point_splat.js';
 
 const VERTEX_SHADER = `
 precision highp float;
@@ -201,7 +204,7 @@ function partsOf(batches) {
   return parts;
 }
 
-export function createSceneView(canvas) {
+export function createSceneView(canvas, { pointSplat = true } = {}) {
   const attributes = { alpha: false, antialias: false, depth: true, stencil: false, preserveDrawingBuffer: true,
                        premultipliedAlpha: false };
   let gl = canvas.getContext('webgl2', attributes);
@@ -244,6 +247,7 @@ export function createSceneView(canvas) {
   }
 
   const scene = compile(gl, VERTEX_SHADER, FRAGMENT_SHADER, ['aPos', 'aLightAt', 'aOther', 'aSide']);
+  const splat = pointSplat ? createPointSplat(gl) : null;
   const copy = compile(gl, COPY_VERTEX_SHADER, COPY_FRAGMENT_SHADER, ['aCorner']);
   const cornerBuffer = gl.createBuffer();
   gl.bindBuffer(gl.ARRAY_BUFFER, cornerBuffer);
@@ -378,7 +382,15 @@ export function createSceneView(canvas) {
     gl.enableVertexAttribArray(0);
     gl.enableVertexAttribArray(1);
     const wide = wideLines[part.index];
-    if (batch.primitive === 'points') {
+    if (splat && splat.fits(batch)) {
+      // Points of size 1 as GL rasterises them, computed on the page's
+      // thread (point_splat.js): a software GL takes several times longer.
+      if (part.first === 0) splat.begin(t.width, t.height);
+      splat.draw(pointData, batch.first + part.first, part.count,
+                 { projection: header.projection, modelView: orientation, normal: eyeNormal(orientation, batch.normal),
+                   colour: batch.colour, lit: batch.lit, lighting: header.lighting, viewport: [x, y, w, h] });
+      if (part.first + part.count === batch.count) splat.finish(t.framebuffer);
+    } else if (batch.primitive === 'points') {
       gl.uniform1f(u.uHalfWidth, 0);
       gl.bindBuffer(gl.ARRAY_BUFFER, pointBuffer);
       // The points reach GL as the frame draws them, a part at a time.
