@@ -77,8 +77,6 @@ public:
       }
     } else if (WorkerIndex() == 1) {
       RunChain();
-    } else if (quick_) {
-      RunPrefault();
     } else {
       RunHelper();
     }
@@ -118,14 +116,6 @@ private:
   void RunChain() {
     Generator chain = generator_;
     for (uint32_t p = 0; p < pieces_; ++p) {
-      if (quick_) {
-        if (abandoned_.load(std::memory_order_acquire)) return;
-        const uint64_t first = uint64_t{p} * pieceValues_;
-        steps_.makeInChain(chain, first, ValuesIn(first));
-        MarkMade(p);
-        PublishMade(p);
-        continue;
-      }
       if (p >= kSlots && !WaitUntilMade(p - kSlots, threads_ <= 2)) return;
       const uint64_t first = uint64_t{p} * pieceValues_;
       Fill(chain, StatesOf(p), ValuesIn(first));
@@ -137,24 +127,15 @@ private:
   // The calling thread: each piece once it is made, in order.
   void RunTaking() {
     for (uint32_t p = 0; p < pieces_; ++p) {
-      if (!WaitUntilMade(p, !quick_)) return;
+      if (!WaitUntilMade(p, true)) return;
       const uint64_t first = uint64_t{p} * pieceValues_;
       steps_.takeInOrder(first, ValuesIn(first));
-      taken_.store(p + 1, std::memory_order_seq_cst);
       if (!Report(p)) return;
     }
   }
 
-  // Where the chain's thread makes the values: every other thread makes
-  // the pages of the values ready, a stretch at a time, from the front.
-  // Elsewhere the helpers do so while they have no piece to make.
-  void RunPrefault() {
-    while (!abandoned_.load(std::memory_order_relaxed) && PrefaultNextStretch()) {
-    }
-  }
-
-  // Makes the pages of the next stretch of values ready; false where none
-  // is left.
+  // Makes the pages of the next stretch of values ready, where the caller
+  // gave them and one is left; false otherwise.
   bool PrefaultNextStretch() {
     if (nextStretch_.load(std::memory_order_relaxed) >= PrefaultStretches()) return false;
     const uint64_t k = nextStretch_.fetch_add(1);
@@ -164,12 +145,10 @@ private:
     return true;
   }
 
-public:
   uint64_t PrefaultStretches() const {
     return steps_.cells != nullptr ? (values_ + kValuesPerStretch - 1) / kValuesPerStretch : 0;
   }
 
-private:
   // Every other thread: pieces as they come, until there are no more.
   void RunHelper() {
     for (;;) {
@@ -218,18 +197,6 @@ private:
     }
   }
 
-  // Piece p's values are made where its states would be published: the
-  // taking, asleep once it has caught up, is woken when pieces have piled
-  // up for it, and after the last.
-  void PublishMade(uint32_t p) {
-    next_.store(p + 1, std::memory_order_seq_cst);
-    published_.store(p + 1, std::memory_order_seq_cst);
-    wake_.fetch_add(1, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0 &&
-        (p + 1 == pieces_ || p + 1 - taken_.load(std::memory_order_seq_cst) >= kWakeBacklog))
-      wake_.notify_all();
-  }
-
   // Reports piece p taken; false after a stop.
   bool Report(uint32_t p) {
     stage_.Report(p + 1, pieces_);
@@ -261,10 +228,6 @@ private:
   void Make(uint32_t piece) {
     const uint64_t first = uint64_t{piece} * pieceValues_;
     steps_.transform(StatesOf(piece), first, ValuesIn(first));
-    MarkMade(piece);
-  }
-
-  void MarkMade(uint32_t piece) {
     Slot& slot = slots_[SlotOf(piece)];
     slot.made.fetch_add(1, std::memory_order_seq_cst);
     if (slot.sleepers.load(std::memory_order_seq_cst) > 0) slot.made.notify_all();
@@ -324,12 +287,10 @@ private:
   const uint32_t pieces_;
   StateRing ring_;
   unsigned threads_ = 1;  // the threads asked for
-  const bool quick_ = static_cast<bool>(steps_.makeInChain);
   alignas(64) std::atomic<uint32_t> published_{0};  // pieces whose states are in the ring
   std::atomic<uint32_t> wake_{0};                   // a new piece, or the end
   alignas(64) std::atomic<uint32_t> next_{0};       // the next piece to hand out
   std::atomic<uint32_t> sleepers_{0};               // threads waiting for a piece
-  std::atomic<uint32_t> taken_{0};                  // pieces taken
   std::atomic<uint64_t> nextStretch_{0};            // of the values' pages to make ready
   std::atomic<bool> abandoned_{false};
   std::array<Slot, kSlots> slots_{};
@@ -345,11 +306,10 @@ void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const 
   // pieces, over before a thread would have started.
   const uint32_t pieces = pipeline.Pieces();
   threads = pieces < 4 ? 1u : static_cast<unsigned>(std::min<uint64_t>(std::max(threads, 1u), pieces));
-  // The chain making the values itself: the taking beside it, and threads
-  // to make the values' pages ready, a few stretches each.
-  if (steps.makeInChain)
-    threads = static_cast<unsigned>(std::min<uint64_t>(threads, 2 + (pipeline.PrefaultStretches() + 3) / 4));
-  if (threads > 1 && !steps.makeInChain) {
+  // Values made in the chain's own loop: no thread beside it would
+  // shorten the run by more than the CPU time it would cost.
+  if (steps.makeAndTake) threads = 1;
+  if (threads > 1) {
     // No room for the ring: as on one thread, which needs none.
     try {
       pipeline.MakeRing();

@@ -1,13 +1,12 @@
 // Making samples on every processor while the generator stays one serial
 // chain. The chain itself is cheap; what follows it per value (a logarithm
 // and a square root for Rayleigh) is not, and depends on nothing but the
-// state. So one thread runs the chain block by block into a small ring of
-// states, all threads turn the states into values piece by piece in any
-// order, and the calling thread takes each block's values in their order
-// (the sums whose roundings depend on it), a few blocks behind the chain;
-// on two threads or more the chain and the taking run on threads of their
-// own, at the same time. The results are those of one thread doing all
-// three in turn, on any number of threads.
+// state. So one thread runs the chain piece by piece into a small ring of
+// states, the other threads turn the states into values piece by piece in
+// any order, and the calling thread takes each piece's values in their
+// order (the sums whose roundings depend on it), behind the chain. The
+// results are those of one thread doing all three in turn, on any number
+// of threads.
 #pragma once
 
 #include <cstdint>
@@ -29,24 +28,21 @@ struct SampleSteps {
   // Values first ... first + count - 1 once made, on the calling thread,
   // in the order of the chain.
   std::function<void(uint64_t first, uint32_t count)> takeInOrder;
-  // Where one thread does everything, the same as transform and then
-  // takeInOrder on the chain's next `count` states, in one loop on the
-  // states as they come; optional.
+  // Optional, where transform is quick beside the chain: the same as
+  // transform and then takeInOrder on the chain's next `count` states, in
+  // one loop on the states as they come, where the chain's latency hides
+  // the rest. Such a run is made on the calling thread alone: another
+  // thread beside the chain would save less time than it costs.
   std::function<void(Generator& chain, uint64_t first, uint32_t count)> makeAndTake;
-  // Where set (with makeAndTake), transform is quick beside the chain: the
-  // chain's thread makes the values in its own loop, the same as transform
-  // on its next `count` states, and the calling thread takes them; no
-  // other thread would shorten the run.
-  std::function<void(Generator& chain, uint64_t first, uint32_t count)> makeInChain;
   // Where the values go (cells[first] is value first's), where the caller
-  // keeps them in one array: when the chain's thread makes them itself,
-  // the other threads make the array's pages ready ahead of it.
+  // keeps them in one array: helpers with no piece to make yet make its
+  // pages ready ahead of the chain.
   float* cells = nullptr;
 };
 
 // Makes `values` values (a multiple of steps.unit) from the next states of
 // `generator`, on up to `threads` threads. Reports to `stage` as the values
-// are taken; a stop ends the work within a block and throws Stopped, with
+// are taken; a stop ends the work within a piece and throws Stopped, with
 // the values and the generator unfinished.
 void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const SampleSteps& steps,
                  const ProgressStage& stage);

@@ -86,15 +86,6 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
   };
   if (DistributionOf(lawX).valueInChainLoop && DistributionOf(lawY).valueInChainLoop &&
       DistributionOf(lawZ).valueInChainLoop) {
-    steps.makeInChain = [=](Generator& chain, uint64_t first, uint32_t count) {
-      float* cells = samples + first;
-      chain.Walk<kAxes>(count / kAxes, [&](uint32_t u, const Extended* states) {
-        float* point = cells + std::size_t{u} * kAxes;
-        point[0] = AxisValue(states[0], lawX, sigma);
-        point[1] = AxisValue(states[1], lawY, sigma);
-        point[2] = AxisValue(states[2], lawZ, sigma);
-      });
-    };
     steps.makeAndTake = [=, &axes](Generator& chain, uint64_t first, uint32_t count) {
       AxisMoments x = axes[0], y = axes[1], z = axes[2];
       float* cells = samples + first;

@@ -72,13 +72,6 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
     }
   };
   if (x.law->valueInChainLoop && z.law->valueInChainLoop) {
-    steps.makeInChain = [=](Generator& chain, uint64_t first, uint32_t count) {
-      float* cells = samples + first;
-      chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {
-        cells[std::size_t{u} * 2] = AxisValue(states[0], lawX, sigma);
-        cells[std::size_t{u} * 2 + 1] = AxisValue(states[1], lawZ, sigma);
-      });
-    };
     steps.makeAndTake = [=, &x, &z](Generator& chain, uint64_t first, uint32_t count) {
       float* cells = samples + first;
       chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {

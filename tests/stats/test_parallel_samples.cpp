@@ -25,8 +25,8 @@ struct Made {
   Extended endState = 0;
 };
 
-// inChain: the chain's thread makes the values in its own loop (and one
-// thread makes and takes them in one), as for a quick transform.
+// inChain: the values made and taken in the chain's own loop, as for a
+// quick transform.
 Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progress = nullptr, bool inChain = false) {
   PanelModel panel(",");
   Generator generator(panel);
@@ -46,13 +46,10 @@ Made MakeWith(unsigned threads, uint64_t values, uint32_t unit, Progress* progre
   };
   steps.cells = cells;
   if (inChain) {
-    steps.makeInChain = [cells](Generator& chain, uint64_t first, uint32_t count) {
+    steps.makeAndTake = [cells, &steps](Generator& chain, uint64_t first, uint32_t count) {
       chain.Walk<1>(count, [&](uint32_t k, const Extended* state) {
         cells[first + k] = AxisValue(*state, kRayleighIndex, 2);
       });
-    };
-    steps.makeAndTake = [&steps](Generator& chain, uint64_t first, uint32_t count) {
-      steps.makeInChain(chain, first, count);
       steps.takeInOrder(first, count);
     };
   }
