@@ -7,7 +7,9 @@
 # same load and the WebAssembly build starts one thread (Node.js's
 # availableParallelism follows the affinity mask). Prints the processor's
 # model, the load, the median wall and CPU times of each and the ratios
-# soft / x87 and wasm / soft.
+# soft / x87 and wasm / soft: of the whole process, and without the
+# program's start (the median of a run of one pair, which for the
+# WebAssembly build is mostly Node.js's start and the module's compilation).
 #
 #   bash bench/compare_builds_speed.sh [ROUNDS] [PROCESSOR]   (defaults: 7, 1)
 set -euo pipefail
@@ -28,10 +30,13 @@ for name in "${order[@]}"; do
   [ -e "$first" ] || { echo "compare_builds_speed: $first is missing (see the head of this script)" >&2; exit 1; }
 done
 
+# The first case is the start that the others are also given without.
 cases=(
+  "start (1 pair)|histogram --points 1 --x rayleigh --z rayleigh"
   "histogram rayleigh 1e6 pairs|histogram --points 1000000 --x rayleigh --z rayleigh"
   "cloud rayleigh 1e6 points|scatter --points 1000000 --x rayleigh --y rayleigh --z rayleigh"
 )
+declare -A start=()
 
 . bench/timing-lib.sh
 
@@ -54,7 +59,16 @@ for entry in "${cases[@]}"; do
     wall[$name]="$(printf '%s' "${walls[$name]}" | median)"
     printf '%-28s %-5s %9s %9s\n' "$label" "$name" "${wall[$name]}" "$(printf '%s' "${cpus[$name]}" | median)"
   done
+  if [ ${#start[@]} = 0 ]; then
+    for name in "${order[@]}"; do start[$name]="${wall[$name]}"; done
+    unset walls cpus wall
+    continue
+  fi
   echo "  $label: soft / x87 $(ratio "${wall[soft]}" "${wall[x87]}"), wasm / soft $(ratio "${wall[wasm]}" "${wall[soft]}") (medians of $rounds, wall)"
-  unset walls cpus wall
+  declare -A without=()
+  for name in "${order[@]}"; do without[$name]="$(awk -v a="${wall[$name]}" -v b="${start[$name]}" 'BEGIN { printf "%.4f", a - b }')"; done
+  echo "  $label without the start: x87 ${without[x87]} s, soft ${without[soft]} s, wasm ${without[wasm]} s;" \
+    "soft / x87 $(ratio "${without[soft]}" "${without[x87]}"), wasm / soft $(ratio "${without[wasm]}" "${without[soft]}")"
+  unset walls cpus wall without
 done
 echo "load after: $(uptime)"

@@ -84,6 +84,11 @@ if(GLIMBO_WASM_NODE)
   # end is marked and checked at exit, so a run that ever goes past it stops
   # with "Stack overflow!" instead of giving wrong bytes.
   add_link_options(-sTOTAL_STACK=5MB -sSTACK_OVERFLOW_CHECK=1)
+  # Node.js reads and parses the whole .wasm file at every start: with
+  # -g (RelWithDebInfo, as scripts/build-cross.sh builds) its DWARF is 10 of
+  # its 11 MB and costs glimbo-cli about 15 ms a run. The programs keep the
+  # functions' names (--profiling-funcs, 0.6 MB) for profiles and traces.
+  add_link_options("$<$<CONFIG:RelWithDebInfo>:-g0;--profiling-funcs>")
   if(GLIMBO_WASM_THREADS)
     add_link_options(-sDEFAULT_PTHREAD_STACK_SIZE=2MB)
   endif()
