@@ -41,22 +41,39 @@ const browser = await launchBrowser();
 }
 
 const panel = '#Edit3=1000000&ComboBox1=1&ComboBox2=1&ComboBox3=1';
-const clickToFields = (page) => page.evaluate(async () => {
-  const form = document.getElementById('Form1');
-  const start = performance.now();
-  document.getElementById('BitBtn2').click();
-  await new Promise((resolve) => {
-    const check = () => (form.getAttribute('aria-busy') === 'false' ? resolve() : setTimeout(check, 1));
-    check();
+// From the click to the fields, then on to the view's frame of them, which
+// the next click waits for as a user does; with the run's parts that the
+// page and its worker mark (glimbo:* measures).
+const clickToFields = async (p) => {
+  const timing = await p.page.evaluate(async () => {
+    const form = document.getElementById('Form1');
+    const framed = () => performance.getEntriesByName('glimbo:scene-to-frame').length > 0;
+    performance.clearMeasures();
+    const start = performance.now();
+    document.getElementById('BitBtn2').click();
+    const until = (done) => new Promise((resolve) => {
+      const check = () => (done() ? resolve() : setTimeout(check, 1));
+      check();
+    });
+    await until(() => form.getAttribute('aria-busy') === 'false');
+    const fields = performance.now() - start;
+    await until(framed);
+    const parts = Object.fromEntries(performance.getEntriesByType('measure').map((e) => [e.name, e.duration]));
+    return { fields, frame: performance.now() - start, ...parts };
   });
-  return performance.now() - start;
-});
+  const worker = await p.page.workers()[0].evaluate(() => {
+    const parts = Object.fromEntries(performance.getEntriesByType('measure').map((e) => [e.name, e.duration]));
+    performance.clearMeasures();
+    return parts;
+  });
+  return { ...timing, ...worker };
+};
 
 {
   const p = await openPage({ browser, hash: panel });
-  await clickToFields(p.page);  // the first run also grows the engine's memory
+  await clickToFields(p);  // the first run also grows the engine's memory
   const page = [];
-  for (let k = 0; k < repeats; ++k) page.push(await clickToFields(p.page));
+  for (let k = 0; k < repeats; ++k) page.push(await clickToFields(p));
   // The engine's own share: the same panel straight to the worker.
   const worker = [];
   for (let k = 0; k < repeats; ++k) {
@@ -78,9 +95,13 @@ const clickToFields = (page) => page.evaluate(async () => {
     execFileSync(cli, args, { stdio: 'ignore' });
     native.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
-  console.log(`"Пересчитать" of a 10^6-point Rayleigh cloud, click to fields: page ${median(page).toFixed(0)} ms, ` +
+  const of = (name) => median(page.map((t) => t[name])).toFixed(0);
+  console.log(`"Пересчитать" of a 10^6-point Rayleigh cloud, click to fields: page ${of('fields')} ms, ` +
               `(the worker's run alone ${median(worker).toFixed(0)} ms), glimbo-cli ${median(native).toFixed(0)} ms, ` +
-              `ratio ${(median(page) / median(native)).toFixed(2)}`);
+              `ratio ${(median(page.map((t) => t.fields)) / median(native)).toFixed(2)}`);
+  console.log(`  its parts: the engine ${of('glimbo:engine')} ms, the fields shown ${of('glimbo:click-to-fields')} ms ` +
+              `after the click; the frame recorded ${of('glimbo:record-scene')} ms, taken by the view ` +
+              `${of('glimbo:set-scene')} ms, drawn ${of('glimbo:scene-to-frame')} ms; click to frame ${of('frame')} ms`);
 }
 
 for (const isolated of [true, false]) {

@@ -77,11 +77,20 @@ export async function launchChromium(options) {
   return browser;
 }
 
+// The software WebGL a headless Chromium can draw with here: SwiftShader,
+// Chromium's own, everywhere; Mesa's llvmpipe through ANGLE's GL back end
+// only with an X display (xvfb-run), for benchmarks that compare the two.
+const kWebGL = {
+  swiftshader: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+
 // The browser every test and benchmark of the page uses: headless Chromium
-// (GLIMBO_CHROMIUM, else Debian's) drawing WebGL on SwiftShader, with
-// nothing of its own reaching for the network.
-export async function launchBrowser() {
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+// (GLIMBO_CHROMIUM, else Debian's) drawing WebGL on SwiftShader (or the
+// back end named), with nothing of its own reaching for the network.
+export async function launchBrowser({ webgl = 'swiftshader' } = {}) {
+  if (!kWebGL[webgl]) throw new Error(`no WebGL back end '${webgl}' (${Object.keys(kWebGL).join(', ')})`);
+  const args = [...kWebGL[webgl],
                 '--disable-background-networking', '--disable-component-update', '--no-first-run',
                 '--disable-default-apps', '--disable-sync', '--mute-audio'];
   // Chromium's sandbox cannot start as root; for anyone else it stays on.
