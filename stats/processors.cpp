@@ -6,8 +6,10 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -117,6 +119,31 @@ unsigned UsableProcessors() {
 #endif
 }
 #else
+namespace {
+
+// The control group's quota, read again at most once a second: a
+// computation asks for the processors at each of its stages, milliseconds
+// apart, and the group's files cost tens of microseconds (more in a deep
+// hierarchy) every time they are read. The affinity mask, one system call,
+// is read at every call.
+std::optional<unsigned> RecentCgroupQuota() {
+  static std::mutex mutex;
+  static std::optional<unsigned> quota;
+  static std::optional<std::chrono::steady_clock::time_point> readAt;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+  if (!readAt || now - *readAt > std::chrono::seconds(1)) {
+    std::ifstream self("/proc/self/cgroup");
+    std::ostringstream text;
+    text << self.rdbuf();
+    quota = CgroupProcessors(text.str(), "/sys/fs/cgroup");
+    readAt = now;
+  }
+  return quota;
+}
+
+}  // namespace
+
 unsigned UsableProcessors() {
   // The mask is sized for up to 4096 processors, more than any machine this
   // runs on; the kernel refuses a mask smaller than its own.
@@ -130,11 +157,7 @@ unsigned UsableProcessors() {
   CPU_FREE(mask);
   // No mask to read: the machine's count is the best guess left.
   unsigned usable = count > 0 ? static_cast<unsigned>(count) : std::thread::hardware_concurrency();
-  std::ifstream self("/proc/self/cgroup");
-  std::ostringstream text;
-  text << self.rdbuf();
-  if (const std::optional<unsigned> quota = CgroupProcessors(text.str(), "/sys/fs/cgroup"))
-    usable = std::min(usable, *quota);
+  if (const std::optional<unsigned> quota = RecentCgroupQuota()) usable = std::min(usable, *quota);
   if (const char* job = std::getenv("SLURM_CPUS_ON_NODE")) {
     const long given = std::strtol(job, nullptr, 10);
     if (given >= 1 && static_cast<unsigned long>(given) < usable) usable = static_cast<unsigned>(given);
