@@ -77,4 +77,44 @@ inline float AxisValue(Extended state, int index, int32_t sigma) {
                          std::make_index_sequence<std::size(kDistributions)>());
 }
 
+// The transform of one listed distribution (or of kUnlisted) as a type of
+// its own, so that a loop made for it holds that transform alone: a loop
+// that could also call another law's transform reads the x87 control word
+// back at every step (the call might have changed it), which made the
+// chain's own loop many times slower.
+template <std::size_t Listed>
+struct ListedValue {
+  float operator()(Extended state, LawScale scale) const { return kDistributions[Listed].value(state, scale); }
+};
+struct UnlistedValue {
+  float operator()(Extended state, LawScale scale) const { return kUnlisted.value(state, scale); }
+};
+
+template <typename Use, std::size_t... Listed>
+bool WithListedQuickValue(int index, Use& use, std::index_sequence<Listed...>) {
+  bool found = false, quick = false;
+  const auto one = [&]<std::size_t L>(std::integral_constant<std::size_t, L>) {
+    if (found || index != kDistributions[L].listIndex) return;
+    found = true;
+    if constexpr (kDistributions[L].valueInChainLoop) {
+      use(ListedValue<L>{});
+      quick = true;
+    }
+  };
+  (one(std::integral_constant<std::size_t, Listed>{}), ...);
+  if (!found && kUnlisted.valueInChainLoop) {
+    use(UnlistedValue{});
+    quick = true;
+  }
+  return quick;
+}
+
+// Where the law at list index `index` has a quick transform
+// (valueInChainLoop), calls use(value) with it as a function object
+// value(state, scale) and returns true; otherwise false.
+template <typename Use>
+bool WithQuickValue(int index, Use use) {
+  return WithListedQuickValue(index, use, std::make_index_sequence<std::size(kDistributions)>());
+}
+
 }  // namespace glimbo::stats

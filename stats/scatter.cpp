@@ -84,23 +84,27 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
     }
     axes = {x, y, z};
   };
-  if (DistributionOf(lawX).valueInChainLoop && DistributionOf(lawY).valueInChainLoop &&
-      DistributionOf(lawZ).valueInChainLoop) {
-    steps.makeAndTake = [=, &axes](Generator& chain, uint64_t first, uint32_t count) {
-      AxisMoments x = axes[0], y = axes[1], z = axes[2];
-      float* cells = samples + first;
-      chain.Walk<kAxes>(count / kAxes, [&](uint32_t u, const Extended* states) {
-        float* point = cells + std::size_t{u} * kAxes;
-        point[0] = AxisValue(states[0], lawX, sigma);
-        point[1] = AxisValue(states[1], lawY, sigma);
-        point[2] = AxisValue(states[2], lawZ, sigma);
-        AddValue(point[0], x);
-        AddValue(point[1], y);
-        AddValue(point[2], z);
+  const LawScale scale = ScaleOf(sigma);
+  WithQuickValue(lawX, [&](auto valueX) {
+    WithQuickValue(lawY, [&](auto valueY) {
+      WithQuickValue(lawZ, [&](auto valueZ) {
+        steps.makeAndTake = [=, &axes](Generator& chain, uint64_t first, uint32_t count) {
+          AxisMoments x = axes[0], y = axes[1], z = axes[2];
+          float* cells = samples + first;
+          chain.Walk<kAxes>(count / kAxes, [&](uint32_t u, const Extended* states) {
+            float* point = cells + std::size_t{u} * kAxes;
+            point[0] = valueX(states[0], scale);
+            point[1] = valueY(states[1], scale);
+            point[2] = valueZ(states[2], scale);
+            AddValue(point[0], x);
+            AddValue(point[1], y);
+            AddValue(point[2], z);
+          });
+          axes = {x, y, z};
+        };
       });
-      axes = {x, y, z};
-    };
-  }
+    });
+  });
   // Whole points while i < DrawCount: the room for them was checked.
   const uint64_t values = (uint64_t{store.DrawCount} + kAxes - 1) / kAxes * kAxes;
   MakeSamples(generator, values, ThreadsAvailable(), steps, stage);

@@ -71,18 +71,21 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
       z.Add(cells[k + 1]);
     }
   };
-  if (x.law->valueInChainLoop && z.law->valueInChainLoop) {
-    steps.makeAndTake = [=, &x, &z](Generator& chain, uint64_t first, uint32_t count) {
-      float* cells = samples + first;
-      chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {
-        float* pair = cells + std::size_t{u} * 2;
-        pair[0] = AxisValue(states[0], lawX, sigma);
-        pair[1] = AxisValue(states[1], lawZ, sigma);
-        x.Add(pair[0]);
-        z.Add(pair[1]);
-      });
-    };
-  }
+  const LawScale scale = ScaleOf(sigma);
+  WithQuickValue(lawX, [&](auto valueX) {
+    WithQuickValue(lawZ, [&](auto valueZ) {
+      steps.makeAndTake = [=, &x, &z](Generator& chain, uint64_t first, uint32_t count) {
+        float* cells = samples + first;
+        chain.Walk<2>(count / 2, [&](uint32_t u, const Extended* states) {
+          float* pair = cells + std::size_t{u} * 2;
+          pair[0] = valueX(states[0], scale);
+          pair[1] = valueZ(states[1], scale);
+          x.Add(pair[0]);
+          z.Add(pair[1]);
+        });
+      };
+    });
+  });
   MakeSamples(generator, store.DrawCount, ThreadsAvailable(), steps, stage);
 }
 
