@@ -65,7 +65,8 @@ TEST(ExtendedNarrowed, ProductComparisonsAreTheExtendedComparisons) {
   for (int k = 0; k < 100000; ++k) {
     // Bin numbers times widths, as the histogram's edges; some products
     // exactly a float, where "above" must fail.
-    const double i = static_cast<double>(random() >> (32 + random() % 33));
+    // Shifted in two steps: a shift of 64 places is undefined.
+    const double i = static_cast<double>((random() >> 31) >> (1 + random() % 33));
     const int e = static_cast<int>(random() % 2000) - 1000;
     products.push_back({i, std::ldexp(1 + static_cast<double>(random() >> 12) * 0x1p-52, e)});
     products.push_back({i, std::ldexp(static_cast<double>(random() >> 56), static_cast<int>(random() % 60) - 40)});
