@@ -50,8 +50,10 @@ namespace glimbo::stats {
 #endif
 }
 
-// float(Extended(v) / scale). The double quotient q is within 2^-53 of the
-// exact one and the extended quotient within 2^-64, so both lie within
+// float(Extended(v) / scale); for one scale and many values,
+// ExtendedQuotientBy(scale) once, called with each. The double quotient q
+// (of scale rounded to double) is within 2^-52 of the exact one and the
+// extended quotient within 2^-64, so both lie within
 // q (1 -+ 2^-50) (its two ends rounded once more, well inside that); where
 // both ends narrow to one float, so does the extended quotient. Otherwise,
 // or where q is zero, denormal or not finite, the extended quotient itself.
@@ -59,18 +61,37 @@ namespace glimbo::stats {
   return static_cast<float>(v / scale);
 }
 
-[[gnu::always_inline]] inline float ExtendedQuotient(float v, Extended scale) {
-#if !GLIMBO_SOFT_EXTENDED
-  return static_cast<float>(v / scale);
-#else
-  const double q = static_cast<double>(v) / static_cast<double>(scale);
-  if (std::fabs(q) >= 0x1p-1000 && std::fabs(q) <= 0x1p1000) {
-    const float low = static_cast<float>(q * (1 - 0x1p-50)), high = static_cast<float>(q * (1 + 0x1p-50));
-    if (low == high) return low;
-  }
-  return ExtendedQuotientAnyCase(v, scale);
+class ExtendedQuotientBy {
+public:
+  explicit ExtendedQuotientBy(Extended scale)
+      : scale_(scale)
+#if GLIMBO_SOFT_EXTENDED
+        , rounded_(static_cast<double>(scale))
 #endif
-}
+  {
+  }
+
+  [[gnu::always_inline]] float operator()(float v) const {
+#if !GLIMBO_SOFT_EXTENDED
+    return static_cast<float>(v / scale_);
+#else
+    const double q = static_cast<double>(v) / rounded_;
+    if (std::fabs(q) >= 0x1p-1000 && std::fabs(q) <= 0x1p1000) {
+      const float low = static_cast<float>(q * (1 - 0x1p-50)), high = static_cast<float>(q * (1 + 0x1p-50));
+      if (low == high) return low;
+    }
+    return ExtendedQuotientAnyCase(v, scale_);
+#endif
+  }
+
+private:
+  Extended scale_;
+#if GLIMBO_SOFT_EXTENDED
+  double rounded_;
+#endif
+};
+
+[[gnu::always_inline]] inline float ExtendedQuotient(float v, Extended scale) { return ExtendedQuotientBy(scale)(v); }
 
 // The test Extended(a) * b > v for doubles a, b and floats v, decided in
 // double where that is sure, as the histogram's bin edges are compared with

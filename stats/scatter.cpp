@@ -116,8 +116,10 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
 void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, const ProgressStage& stage) {
   float* samples = store.Samples.data();
   const uint32_t drawCount = store.DrawCount;
-  std::array<Extended, kAxes> scales;
-  for (int a = 0; a < kAxes; ++a) scales[a] = static_cast<Extended>(axes[a].maximum) + axes[a].minimum;
+  const std::array<ExtendedQuotientBy, kAxes> quotients = {
+      ExtendedQuotientBy(static_cast<Extended>(axes[0].maximum) + axes[0].minimum),
+      ExtendedQuotientBy(static_cast<Extended>(axes[1].maximum) + axes[1].minimum),
+      ExtendedQuotientBy(static_cast<Extended>(axes[2].maximum) + axes[2].minimum)};
   std::atomic<uint32_t> next{0};
   const std::thread::id caller = std::this_thread::get_id();
   const uint64_t chunks = (uint64_t{drawCount} + kAxes * kCheckInEvery - 1) / (kAxes * kCheckInEvery);
@@ -133,7 +135,7 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
          begin = next.fetch_add(kAxes * kCheckInEvery)) {
       const uint32_t end = ChunkEnd(begin, drawCount);
       for (uint32_t i = begin; i < end; i += kAxes)
-        for (int a = 0; a < kAxes; ++a) samples[i + a] = ExtendedQuotient(samples[i + a], scales[a]);
+        for (int a = 0; a < kAxes; ++a) samples[i + a] = quotients[a](samples[i + a]);
       mine.Report(std::min(next.load(), drawCount), drawCount);  // handed out so far
     }
   });
