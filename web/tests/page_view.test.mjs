@@ -1,7 +1,8 @@
 // The page's view on the whole page: after "Пересчитать" its canvas is the
 // window's frame of the same panel (glimbo-cli --picture), the cloud and the
-// chart; "Вращать" turns it step by step as the window's timer does and
-// "Сброс" gives back the frame it started from.
+// chart; "Вращать" turns it step by step as the window's timer does (each
+// tick's frame, then its turn) and "Сброс" gives back the frame it started
+// from.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -33,6 +34,15 @@ async function showPanel(page, panel) {
   await recalculate(page);
   await page.waitForFunction(() => window.glimboPage.view.turns !== undefined);
   await page.evaluate(() => window.glimboPage.view.whenDrawn());
+}
+
+// The SHA-256 of the frame on show, once whole, in device pixels.
+function frameDigest(page) {
+  return page.evaluate(async () => {
+    await window.glimboPage.view.whenDrawn();
+    const digest = await crypto.subtle.digest('SHA-256', window.glimboPage.view.devicePixels());
+    return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+  });
 }
 
 describe('web.view', () => {
@@ -69,11 +79,7 @@ describe('web.view', () => {
           const p = await openPage({ browser, isolated: false });
           try {
             const { page } = p;
-            const hash = () => page.evaluate(async () => {
-              await window.glimboPage.view.whenDrawn();
-              const digest = await crypto.subtle.digest('SHA-256', window.glimboPage.view.devicePixels());
-              return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
-            });
+            const hash = () => frameDigest(page);
             await showPanel(page, first);
             await page.check(second.histogram ? '#RadioButton2' : '#RadioButton1');
             await showPanel(page, second);
@@ -111,11 +117,7 @@ describe('web.view', () => {
   // first frame only, and flat in every later one, as in a chart shown
   // after a chart.
   it('draws a first chart again as the window does at "Сброс", as a chart after a chart', withPage(async (page) => {
-    const hash = () => page.evaluate(async () => {
-      await window.glimboPage.view.whenDrawn();
-      const digest = await crypto.subtle.digest('SHA-256', window.glimboPage.view.devicePixels());
-      return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
-    });
+    const hash = () => frameDigest(page);
     await showPanel(page, kPanels[1]);
     const first = await hash();
     await page.click('#Button1');
@@ -131,10 +133,23 @@ describe('web.view', () => {
     await showPanel(page, chart);
     // The frame at the saved orientation as "Сброс" draws it again.
     await page.click('#Button1');
-    const before = await page.evaluate(async () => {
-      await window.glimboPage.view.whenDrawn();
-      return Array.from(window.glimboPage.view.devicePixels());
+    const before = await frameDigest(page);
+    // The window's timer draws and then turns: the first frame after
+    // "Вращать" is still the unturned one, and after n ticks the frame shows
+    // n - 1 steps. Rotation stops on the first tick (ticks are 50 ms apart).
+    const firstTicks = await page.evaluate(async () => {
+      const view = window.glimboPage.view;
+      const button = document.getElementById('BitBtn1');
+      button.click();
+      await new Promise((resolve) => {
+        const check = () => (view.turns >= 1 ? resolve() : setTimeout(check, 1));
+        check();
+      });
+      button.click();
+      return view.turns;
     });
+    assert.equal(firstTicks, 1);
+    assert.equal(await frameDigest(page), before, 'the first frame after "Вращать" is the unturned one');
     await page.click('#BitBtn1');
     await page.waitForFunction(() => window.glimboPage.view.turns >= 20);
     await page.click('#BitBtn1');
@@ -142,15 +157,11 @@ describe('web.view', () => {
       await window.glimboPage.view.whenDrawn();
       return window.glimboPage.view.turns;
     });
-    const turned = picture([...chart.cli, '--turns', String(turns)], 'turned.png');
-    expectMatch(await compare(page, turned, 'glimboPage.view'), `the chart after ${turns} turns`);
+    const turned = picture([...chart.cli, '--turns', String(turns - 1)], 'turned.png');
+    expectMatch(await compare(page, turned, 'glimboPage.view'), `the chart after ${turns} ticks`);
     const unturned = await compare(page, picture(chart.cli, 'unturned.png'), 'glimboPage.view');
     assert.ok(unturned.share > kMostDifferingBlocks, 'the turned chart looks like the unturned one');
     await page.click('#Button1');
-    const after = await page.evaluate(async () => {
-      await window.glimboPage.view.whenDrawn();
-      return Array.from(window.glimboPage.view.devicePixels());
-    });
-    assert.ok(after.every((v, k) => v === before[k]), 'after "Сброс" the frame is the first one');
+    assert.equal(await frameDigest(page), before, 'after "Сброс" the frame is the first one');
   }));
 });

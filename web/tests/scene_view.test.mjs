@@ -144,8 +144,10 @@ cases.push(['view.web_scene.rotation', async () => {
       await view.whenDrawn();
       return view.turns;
     });
-    const turned = runCli('histogram', ['--bins', '12', '--x', 'rayleigh', '--turns', String(turns)], 'turned.png');
-    expectMatch(await compare(page, turned), `the chart after ${turns} turns`);
+    // Each tick draws and then turns, as the window's: the frame shows one
+    // step fewer than the ticks.
+    const turned = runCli('histogram', ['--bins', '12', '--x', 'rayleigh', '--turns', String(turns - 1)], 'turned.png');
+    expectMatch(await compare(page, turned), `the chart after ${turns} ticks`);
     const still = await compare(page, panels.chart.picture);
     if (still.share <= kMostDifferingBlocks) throw new Error('the turned chart looks like the unturned one');
     const after = await page.evaluate(async () => {
@@ -255,10 +257,26 @@ cases.push(['view.web_scene.parts', async () => {
       const ticksBefore = ticks;
       await view.whenDrawn();
       clearInterval(ticker);
-      return { drawingAfterSet, ticksBetween: ticks - ticksBefore };
+      // A rotation tick turns the view as soon as its frame has begun: the
+      // frame's parts keep the orientation it began with, and a second tick
+      // while they draw is skipped, turn and all.
+      const digest = async () => Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', view.devicePixels())),
+                                            (b) => b.toString(16).padStart(2, '0')).join('');
+      view.reset();
+      await view.whenDrawn();
+      const unturned = await digest();
+      view.turnOnce();
+      const drawingAfterTick = view.drawing;
+      view.turnOnce();
+      await view.whenDrawn();
+      return { drawingAfterSet, ticksBetween: ticks - ticksBefore, drawingAfterTick, turns: view.turns,
+               tickFrameUnturned: (await digest()) === unturned };
     });
     if (!result.drawingAfterSet) throw new Error('the large cloud was drawn at once');
     if (result.ticksBetween < 1) throw new Error('no task of the page ran while the cloud was drawn');
+    if (!result.drawingAfterTick) throw new Error("the tick's frame was drawn at once");
+    if (result.turns !== 1) throw new Error(`${result.turns} turns after two ticks, the second while drawing`);
+    if (!result.tickFrameUnturned) throw new Error("the tick's frame in parts is not the unturned frame");
   } finally {
     await context.close();
   }

@@ -12,9 +12,12 @@
 //   const view = createSceneView(canvas);   // <canvas id="view">, 782 x 555 CSS px
 //   createSceneView(canvas, { pointSplat: false })   // points of size 1 drawn by GL too
 //   view.setScene(message)   // a message of scene_worker.js, as received
-//   view.rotate(on)          // "Вращать": one rotation step every 50 ms while on
+//   view.rotate(on)          // "Вращать": one tick every 50 ms while on
 //   view.reset()             // "Сброс": back to the saved orientation
-//   view.turnOnce()          // one step of that rotation, as one tick of its timer
+//   view.turnOnce()          // one tick of that timer, as the window's: the frame of
+//                            // the orientation the last tick left, then one
+//                            // rotation step; skipped, turn and all, while a
+//                            // frame is still drawn in parts
 //   await view.toPNG()       // Blob, image/png, of the frame on show
 //   view.toSVG()             // Blob, image/svg+xml: the frame on show as vectors
 //   view.pixels()            // Uint8ClampedArray RGBA of the frame on show, top row
@@ -25,6 +28,7 @@
 //   view.whenDrawn()         // Promise: the frame being drawn in parts is on show
 //   view.drawing             // true while a frame is drawn in parts
 //   view.turns               // rotation steps since the start or the last reset
+//                            // (after a tick, one more than its frame shows)
 //   view.webgl               // 2 or 1, the WebGL version in use; 0 without WebGL
 //   view.onerror = (text) => {}   // no WebGL: the page says so and goes on
 //
@@ -354,7 +358,7 @@ export function createSceneView(canvas, { pointSplat = true } = {}) {
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
   }
 
-  function drawPart(part) {
+  function drawPart(part, orientation) {
     const batch = header.batches[part.index];
     const t = target();
     gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
@@ -477,7 +481,7 @@ export function createSceneView(canvas, { pointSplat = true } = {}) {
   }
 
   function drawNextPart(frame) {
-    drawPart(frame.parts[frame.next++]);
+    drawPart(frame.parts[frame.next++], frame.orientation);
     if (version === 2) {
       frame.fences.push(gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0));
       gl.flush();
@@ -511,12 +515,14 @@ export function createSceneView(canvas, { pointSplat = true } = {}) {
     const parts = partsOf(header.batches);
     beginFrame();
     if (parts.length <= header.batches.length) {
-      parts.forEach(drawPart);
+      parts.forEach((part) => drawPart(part, orientation));
       present();
       return;
     }
     view.drawing = true;
-    const frame = { parts, next: 0, fences: [] };
+    // Each part in the orientation the frame began with, whatever turned
+    // the view since (a tick turns it right after starting its frame).
+    const frame = { parts, next: 0, fences: [], orientation };
     pending = frame;
     drawNextPart(frame);
     soon(() => continueFrame(frame));
@@ -572,14 +578,20 @@ export function createSceneView(canvas, { pointSplat = true } = {}) {
     redraw();
   }
 
-  function turn() {
-    if (!header) return;
+  // One tick of the rotation timer in the window's order (its Timer1Timer):
+  // the frame shows the orientation the previous tick left, and the turn
+  // comes after it, so that the n-th frame after "Вращать" is the window's
+  // n-th. A tick that comes while the last frame is still drawn in parts is
+  // skipped, turn and all, as there: the rotation waits for the frames.
+  // multiply gives a new matrix, so a frame drawing in parts keeps its own.
+  function tick() {
+    if (!header || view.drawing) return;
+    redrawAgain();
     orientation = multiply(orientation, header.turnStep);
     view.turns += 1;
-    redrawAgain();
   }
 
-  view.turnOnce = turn;
+  view.turnOnce = tick;
 
   // A new screen scale (the page moved to another screen, or was zoomed):
   // the frame again at the canvas's new size in device pixels.
@@ -595,7 +607,7 @@ export function createSceneView(canvas, { pointSplat = true } = {}) {
   view.rotate = function rotate(on) {
     if (timer !== null) clearInterval(timer);
     timer = null;
-    if (on) timer = setInterval(turn, header ? header.turnIntervalMs : 50);
+    if (on) timer = setInterval(tick, header ? header.turnIntervalMs : 50);
   };
 
   view.reset = function reset() {
