@@ -168,6 +168,10 @@ private:
   // Sleeps until the chain wakes the helpers (pieces are waiting, or the
   // last one is published) where piece p is not published yet.
   void SleepUntilPublished(uint32_t p) {
+    // A helper's p is the next piece to hand out, read after it found none
+    // to take: another thread may have taken the last piece in between, and
+    // no piece past it is ever published or woken for.
+    if (p >= pieces_) return;
     const uint32_t seen = wake_.load(std::memory_order_seq_cst);
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     if (published_.load(std::memory_order_seq_cst) <= p && !abandoned_.load(std::memory_order_seq_cst))
