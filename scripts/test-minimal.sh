@@ -44,16 +44,21 @@ if [ -f web/node_modules/.glimbo-lock ]; then
   cp -a web/node_modules "$chroot_root/src/web/"
 fi
 # Inside, scripts/test.sh leaves out the minimal systems (no system in a
-# system) and the builds for other processors: their compilers and
-# emulators are installed by the stage itself, when the system has no
-# network any more, and are proven on this machine's release.
+# system) and the arm64 build (its cross compiler and emulator are proven on
+# this machine's release). The WebAssembly build runs there: its compiler
+# is the release's own Emscripten, whose libraries and defaults differ from
+# one release to the next, and what it needs beyond install-deps.sh is
+# installed now, with the network (the stage finds it all in place).
+other_processors=wasm
 run_inside() {
-  chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=0 bash -c "cd /src && $1"
+  chroot_run env CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=$other_processors \
+    bash -c "cd /src && $1"
 }
 : >"$log"
 step=$SECONDS
-say "installing the packages (scripts/install-deps.sh)"
-if ! run_inside "apt-get update -q && bash scripts/install-deps.sh" >>"$log" 2>&1; then
+say "installing the packages (scripts/install-deps.sh, install-cross-deps.sh wasm)"
+if ! run_inside "apt-get update -q && bash scripts/install-deps.sh && bash scripts/install-cross-deps.sh wasm" \
+    >>"$log" 2>&1; then
   tail -n 40 "$log"; say "FAILED to install the packages; the whole output is in $log"; exit 1
 fi
 say "packages installed in $((SECONDS - step)) s"
@@ -66,7 +71,8 @@ status=0
 # takes a system whose loopback is down for one that is offline.
 unshare --net sh -c 'ip link set lo up && exec "$@"' sh chroot "$chroot_root" /usr/bin/env -i \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=dumb LANG=C.UTF-8 \
-  CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=0 bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
+  CI="${CI:-}" GLIMBO_CI_MINIMAL_SYSTEMS=0 GLIMBO_CI_OTHER_PROCESSORS=$other_processors \
+  bash -c 'cd /src && bash scripts/test.sh' >>"$log" 2>&1 || status=$?
 # Downloads that no longer match the release's lists go from the cache.
 chroot_run apt-get autoclean -q >/dev/null 2>&1 || true
 grep -E 'tests passed|tests failed|^All tests passed|check-package: passed|^test.sh: ' "$log" | sed "s/^/  $suite: /" || true

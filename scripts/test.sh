@@ -66,16 +66,20 @@ python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli build-soft/app/cl
   --panels 10000 --seed 1
 stage "software extended reals end to end"
 
-# Other processors (GLIMBO_CI_OTHER_PROCESSORS=0 leaves them out): the
-# engine's tests built for arm64 under qemu and for WebAssembly under
-# Node.js (scripts/build-cross.sh, which installs their compilers), and each
-# build's glimbo-cli against the x87 build on 500 random panels.
-if [ "${GLIMBO_CI_OTHER_PROCESSORS:-1}" = 1 ]; then
+# Other processors: the engine's tests built for arm64 under qemu and for
+# WebAssembly under Node.js (scripts/build-cross.sh, which installs their
+# compilers), and each build's glimbo-cli against the x87 build on 500
+# random panels. GLIMBO_CI_OTHER_PROCESSORS=0 leaves both out, =wasm runs
+# only WebAssembly's.
+other_processors="${GLIMBO_CI_OTHER_PROCESSORS:-1}"
+if [ "$other_processors" = 1 ]; then
   bash scripts/build-cross.sh aarch64
   (cd build-aarch64 && ctest --output-on-failure -j"$(nproc)")
   python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli \
     "qemu-aarch64-static -L /usr/aarch64-linux-gnu build-aarch64/app/cli/glimbo-cli" --panels 500 --seed 2
   stage "arm64"
+fi
+if [ "$other_processors" = 1 ] || [ "$other_processors" = wasm ]; then
   bash scripts/build-cross.sh wasm
   (cd build-wasm && ctest --output-on-failure -j"$(nproc)")
   python3 tests/cross/compare_builds.py build/app/cli/glimbo-cli "node build-wasm/app/cli/glimbo-cli.js" \
