@@ -232,6 +232,30 @@ int Wait(const std::string& arrayId, const std::string& joinId, uint64_t n, cons
   return code > 0 && code < 256 ? code : 1;
 }
 
+// What a submission adds to the parts folder (the folder itself, the record
+// of the options) until a job is submitted that will use it: taken back
+// unless Keep() is called, so that a failed submission leaves the folder as
+// the user had it, or no folder at all.
+struct PartsFolderUndo {
+  std::string folder, recorded;
+  bool madeFolder = false, wroteRecord = false, hadRecord = false;
+  std::string oldRecord;
+  ~PartsFolderUndo() {
+    std::error_code ignored;
+    if (wroteRecord && !hadRecord) fs::remove(recorded, ignored);
+    if (wroteRecord && hadRecord) {
+      try {
+        exporting::WriteFileSafely(recorded, oldRecord);
+      } catch (...) {
+        // A destructor must not throw; the user keeps the new record.
+      }
+    }
+    // Only while empty: nothing put there meanwhile is removed.
+    if (madeFolder) fs::remove(folder, ignored);
+  }
+  void Keep() { madeFolder = wroteRecord = false; }
+};
+
 }  // namespace
 
 uint64_t SlurmParts(const Options& options, std::size_t points) {
@@ -253,7 +277,9 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
     return 1;
   }
   const uint64_t n = SlurmParts(options, grid.size());
-  fs::create_directory(parts, failure);
+  PartsFolderUndo undo;
+  undo.folder = parts;
+  undo.madeFolder = fs::create_directory(parts, failure);
   if (failure) {
     err << "glimbo-cli: cannot create the folder \"" << parts << "\": " << failure.message() << '\n';
     return 1;
@@ -271,14 +297,18 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   // options of the parts in the folder are kept beside them.
   const std::string recorded = PartsOptionsName(table);
   const std::string options_line = "glimbo-cli sweep" + common + "\n";
+  undo.recorded = recorded;
   if (WholeFile(recorded) != options_line) {
     if (HoldsPartTables(parts)) {
       err << "glimbo-cli: " << parts << " holds parts made with other options (" << recorded
           << "); remove the folder or give the same options\n";
       return 2;
     }
+    undo.hadRecord = fs::exists(fs::symlink_status(recorded, failure));
+    if (undo.hadRecord) undo.oldRecord = WholeFile(recorded);
     try {
       exporting::WriteFileSafely(recorded, options_line);
+      undo.wroteRecord = true;
     } catch (const stats::GlimboError& e) {
       err << "glimbo-cli: " << e.what() << '\n';
       return 1;
@@ -304,6 +334,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
                 "--output=" + OutputPattern(parts) + "/part-%a" + of + ".log"},
                options, script, arrayId, err) != 0)
       return 1;
+    undo.Keep();
     out << "parts\t" << arrayId << '\t' << IndexList(missing) << '\n';
   }
   const std::string joinScript = "#!/bin/sh\n# glimbo-cli sweep: the join of " + std::to_string(n) + " parts\nexec " +
@@ -318,6 +349,7 @@ int RunSlurmSweep(const Options& options, const std::vector<GridPoint>& grid, co
   }
   std::string joinId;
   if (Submit(joinArgs, options, joinScript, joinId, err) != 0) return 1;
+  undo.Keep();
   out << "join\t" << joinId << '\n' << std::flush;
   if (!options.wait) return 0;
   return Wait(arrayId, joinId, n, table, err);

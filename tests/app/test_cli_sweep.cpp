@@ -3,6 +3,7 @@
 // join; and every mode with its defaults in a "." and a "," locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -128,15 +129,51 @@ TEST_F(CliSweep, ABadGridEndsTheRunWithStatusTwo) {
   EXPECT_EQ(tooMany.status, 2);
 }
 
-TEST_F(CliSweep, SlurmWithoutSbatchSaysWhatItNeeds) {
-  const std::string grid = WriteGrid(dir, kGrid);
-  const Outcome r = RunExecutable({"sweep", "--grid", grid, "--table", (dir / "t.tsv").string(), "--slurm",
-                                   "--decimal-separator", ","},
-                                  dir, "PATH=" + testing::ShellQuoted((dir / "no-slurm").string()));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("sbatch"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_FALSE(fs::exists(dir / "t.tsv"));
+// A submission that fails says why and takes back what it made: a parts
+// folder that was not there is gone, one the user had stays as it was.
+TEST_F(CliSweep, AFailedSubmissionSaysWhyAndLeavesThePartsFolderAsItWas) {
+  const std::string grid = WriteGrid(dir, kGrid), table = (dir / "t.tsv").string(), parts = table + ".parts";
+  // Stand-ins for sbatch; each reads its script first, as sbatch does.
+  const fs::path refusing = dir / "refusing", unrunnable = dir / "unrunnable";
+  fs::create_directories(refusing);
+  fs::create_directories(unrunnable);
+  std::ofstream(refusing / "sbatch") << "#!/bin/sh\nwhile read -r line; do :; done\nexit 3\n";
+  fs::permissions(refusing / "sbatch", fs::perms::owner_all);
+  std::ofstream(unrunnable / "sbatch") << "#!/bin/sh\nexit 0\n";
+  fs::permissions(unrunnable / "sbatch", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string needs = " (--slurm needs Slurm's sbatch on the PATH)\n";
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir / "no-slurm", "glimbo-cli: cannot run sbatch: No such file or directory" + needs},
+      {unrunnable, "glimbo-cli: cannot run sbatch: Permission denied" + needs},
+      {refusing, "glimbo-cli: sbatch refused the job (exit status 3)\n"},
+  };
+  for (const auto& [path, says] : cases) {
+    for (const bool hadFolder : {false, true}) {
+      fs::remove_all(parts);
+      if (hadFolder) {
+        fs::create_directory(parts);
+        std::ofstream(parts + "/options") << "glimbo-cli sweep --limit 7\n";
+        std::ofstream(parts + "/notes.txt") << "mine\n";
+      }
+      const Outcome r = RunExecutable({"sweep", "--grid", grid, "--table", table, "--slurm", "--decimal-separator", ","},
+                                      dir, "PATH=" + testing::ShellQuoted(path.string()));
+      const std::string where = path.string() + (hadFolder ? ", a folder the user had" : "");
+      EXPECT_EQ(r.status, 1) << where;
+      EXPECT_EQ(r.err, says) << where;
+      EXPECT_EQ(r.out, "") << where;
+      EXPECT_FALSE(fs::exists(table)) << where;
+      if (!hadFolder) {
+        EXPECT_FALSE(fs::exists(parts)) << where;
+        continue;
+      }
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(parts)) names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "options"})) << where;
+      EXPECT_EQ(ReadWhole(parts + "/options"), "glimbo-cli sweep --limit 7\n") << where;
+      EXPECT_EQ(ReadWhole(parts + "/notes.txt"), "mine\n") << where;
+    }
+  }
 }
 
 // A table that is the grid's own file, however it is named, is refused
