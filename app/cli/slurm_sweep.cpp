@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,45 @@ std::string OutputPattern(const std::string& name) {
   return pattern;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The file execvp would run for `name`, or empty with `error` set. Looked up
+// here rather than left to posix_spawnp: where the spawn cannot report a
+// failed exec (qemu-user runs vfork as fork), a missing program is a child
+// that exits with 127, indistinguishable from a program that refused.
+std::string FindProgram(const std::string& name, int& error) {
+  // 0 when `path` is a file this process may run, the reason otherwise.
+  const auto why_not = [](const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    return access(path.c_str(), X_OK) == 0 ? 0 : errno;
+  };
+  if (name.find('/') != std::string::npos) {
+    error = why_not(name);
+    return error == 0 ? name : std::string();
+  }
+  error = ENOENT;
+  const char* path = getenv("PATH");
+  // glibc's execvp searches these when PATH is unset.
+  const std::string folders = path ? path : "/bin:/usr/bin";
+  for (std::size_t start = 0; !name.empty() && start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    // An empty entry is the current folder.
+    const std::string folder = end == start ? "." : folders.substr(start, end - start);
+    const int reason = why_not(folder + "/" + name);
+    if (reason == 0) {
+      error = 0;
+      return folder + "/" + name;
+    }
+    // As execvp: a file that is there but cannot be run is the reason given
+    // when no other folder has one that can.
+    if (reason != ENOENT && reason != ENOTDIR) error = reason;
+    start = end + 1;
+  }
+  return {};
+}
+#endif
+
 // Runs a program found on the PATH with `input` on its standard input and
 // its standard output collected; its standard error is ours. Returns its exit
 // status, or -1 with the reason in `output` when it cannot be started.
@@ -50,6 +90,12 @@ int RunProgram(const std::vector<std::string>& args, const std::string& input, s
   output = args[0] + ": " + exporting::SystemReason(ENOSYS);
   return -1;
 #else
+  int missing = 0;
+  const std::string file = FindProgram(args[0], missing);
+  if (file.empty()) {
+    output = args[0] + ": " + exporting::SystemReason(missing);
+    return -1;
+  }
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) {
     output = exporting::SystemReason(errno);
@@ -69,7 +115,7 @@ int RunProgram(const std::vector<std::string>& args, const std::string& input, s
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

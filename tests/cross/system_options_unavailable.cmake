@@ -1,7 +1,8 @@
 # Each option that needs the system, on a command line that is otherwise
 # right: one in REFUSED gives one line on stderr naming the option, nothing
 # on stdout, exit status 2, and writes no file; --slurm, where it is not
-# refused, starts sbatch (a stand-in on the PATH here, which fails).
+# refused, starts sbatch (a stand-in on the PATH here, which fails) and says
+# so when there is none.
 cmake_minimum_required(VERSION 3.25)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/system_options_unavailable)
 file(REMOVE_RECURSE ${work})
@@ -28,7 +29,22 @@ foreach(name slurm picture fit_picture)
     message(FATAL_ERROR "${flag} did not start sbatch: exit status ${status}, stderr '${err}'")
   endif()
 endforeach()
-file(GLOB written ${work}/table.tsv ${work}/cloud.png ${work}/fit.png)
+if(NOT slurm IN_LIST REFUSED)
+  # No sbatch on the PATH at all: the program's own message, not the exit
+  # status of a child that could not run it (an emulator's spawn does not
+  # report a failed exec). The emulator itself is named in full.
+  list(POP_FRONT RUN first)
+  find_program(first_file "${first}" REQUIRED)
+  set(ENV{PATH} "${work}/no-slurm")
+  execute_process(COMMAND ${first_file} ${RUN} ${case_slurm} WORKING_DIRECTORY ${work}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL ""
+     OR NOT err STREQUAL "glimbo-cli: cannot run sbatch: No such file or directory (--slurm needs Slurm's sbatch on the PATH)\n")
+    message(FATAL_ERROR "--slurm without sbatch: exit status ${status}, stdout '${out}', stderr '${err}'")
+  endif()
+endif()
+# A failed submission leaves no parts folder either.
+file(GLOB written ${work}/table.tsv ${work}/table.tsv.parts ${work}/cloud.png ${work}/fit.png)
 if(written)
   message(FATAL_ERROR "written although refused: ${written}")
 endif()
