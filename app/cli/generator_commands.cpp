@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -71,14 +72,16 @@ int RunStream(const Options& options, std::ostream& out, std::ostream& err) {
   // with no signal and no message.
   std::signal(SIGPIPE, SIG_IGN);
   constexpr std::size_t kWords = 16384;
-  unsigned char chunk[kWords * 4];
+  // On the heap, once a run: the block is as large as a whole stack of some
+  // builds (WebAssembly's can be 64 KB) and must not depend on it.
+  std::vector<unsigned char> chunk(kWords * 4);
   stats::Extended state = start.seed;
   const bool endless = !options.count;
   uint64_t left = options.count.value_or(0);
   while ((endless || left > 0) && out) {
     const std::size_t words = endless || left >= kWords ? kWords : static_cast<std::size_t>(left);
-    stats::FillStateWords(state, start.multiplier, chunk, words);
-    out.write(reinterpret_cast<const char*>(chunk), static_cast<std::streamsize>(words * 4));
+    stats::FillStateWords(state, start.multiplier, chunk.data(), words);
+    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(words * 4));
     left -= endless ? 0 : words;
   }
   return 0;

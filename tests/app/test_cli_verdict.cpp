@@ -201,5 +201,19 @@ TEST_F(CliStreamExecutable, AClosedPipeEndsTheStreamQuietly) {
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
 }
 
+// A 64 KB stack, WebAssembly's on some releases, is enough for a stream of
+// more than one block: its states are the ones the tool writes on a large
+// stack.
+TEST_F(CliStreamExecutable, ASmallStackIsEnough) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's frames need more than a small stack";
+#endif
+  const std::vector<std::string> args = {"stream", "--decimal-separator", ",", "--count", "40000"};
+  const Outcome small = RunExecutable(args, dir, "ulimit -s 64;");
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_EQ(small.err, "");
+  EXPECT_TRUE(small.out == RunCli(args).out) << small.out.size() << " bytes";
+}
+
 }  // namespace
 }  // namespace glimbo::cli

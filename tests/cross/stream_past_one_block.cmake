@@ -1,7 +1,7 @@
-# glimbo-cli's stream mode writes its states a block of 16384 at a time from
-# a buffer on the stack; a run of more than one block ends with exit status
-# 0, nothing on stderr, and exactly four bytes a state on stdout. A build
-# whose stack is smaller than that buffer overwrote the data beyond it and
+# glimbo-cli's stream mode writes its states a block of 16384 at a time; a
+# run of more than one block ends with exit status 0, nothing on stderr, and
+# exactly four bytes a state on stdout. When the block was on the stack, a
+# build whose stack was smaller than it overwrote the data beyond it and
 # crashed at exit (or wrote the wrong bytes).
 cmake_minimum_required(VERSION 3.25)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/stream_past_one_block)
