@@ -23,12 +23,7 @@ try {
     const gl = document.getElementById('view').getContext(view.webgl === 2 ? 'webgl2' : 'webgl');
     const info = gl.getExtension('WEBGL_debug_renderer_info');
     const renderer = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
-    const samples = new Float32Array(3 * points);
-    let state = 1;
-    for (let k = 0; k < samples.length; ++k) {
-      state = (state * 1103515245 + 12345) >>> 0;
-      samples[k] = state / 2 ** 32;
-    }
+    const samples = window.glimboTestCloud(3 * points, 1);
     await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
     await view.whenDrawn();
     view.devicePixels();

@@ -217,12 +217,7 @@ for (const points of [6000, 300000])
         await page.waitForFunction(() => window.glimboReady === true);
         return await page.evaluate(async (points) => {
           const view = window.glimboView;
-          const samples = new Float32Array(3 * points);
-          let state = 7;
-          for (let k = 0; k < samples.length; ++k) {
-            state = (state * 1103515245 + 12345) >>> 0;
-            samples[k] = state / 2 ** 32;
-          }
+          const samples = window.glimboTestCloud(3 * points, 7);
           await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
           for (let t = 0; t < 7; ++t) view.turnOnce();
           await view.whenDrawn();
@@ -244,12 +239,7 @@ cases.push(['view.web_scene.parts', async () => {
     const result = await page.evaluate(async () => {
       const view = window.glimboView;
       const points = 3 * (1 << 18) + 1001;
-      const samples = new Float32Array(3 * points);
-      let state = 12345;
-      for (let k = 0; k < samples.length; ++k) {
-        state = (state * 1103515245 + 12345) >>> 0;
-        samples[k] = state / 2 ** 32;
-      }
+      const samples = window.glimboTestCloud(3 * points, 12345);
       let ticks = 0;
       const ticker = setInterval(() => { ticks += 1; }, 0);
       await window.glimboShow({ arrays: [samples], drawCount: 3 * points, histogramView: false });
