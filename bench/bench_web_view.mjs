@@ -3,7 +3,7 @@
 // display): a turn, the frame drawn in its parts and shown, and its pixels
 // read back (the wait for the GPU, as the desktop benchmark's glFinish).
 // Prints the renderer and the median of the frames in milliseconds.
-//   node bench/bench_web_view.mjs [POINTS] [FRAMES]    (needs build-scene-wasm/)
+//   node bench/bench_web_view.mjs [POINTS] [FRAMES]    (needs scripts/web-engine.sh glimbo-scene)
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, startServer } from '../web/tests/harness.mjs';
@@ -12,7 +12,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const points = Number(process.argv[2] || 1000000);
 const frames = Number(process.argv[3] || 15);
 const server = await startServer({ '/view/': resolve(here, '../web/src/view'),
-                                   '/scene/': resolve(here, '../build-scene-wasm') });
+                                   '/scene/': resolve(here, '../build-web-obj/engine/view/wasm') });
 const browser = await launchBrowser({ webgl: process.env.GLIMBO_WEB_GL || 'swiftshader' });
 try {
   const page = await browser.newPage({ viewport: { width: 900, height: 700 } });

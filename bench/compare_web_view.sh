@@ -10,9 +10,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 cpus="${2:-2}"
 echo "$(lscpu | sed -n 's/^Model name: *//p'); load:$(uptime | sed 's/.*load average//'); processors: $cpus"
-. scripts/emscripten-env.sh
-emcmake cmake -S view/wasm -B build-scene-wasm >/dev/null 2>&1
-cmake --build build-scene-wasm >/dev/null
+bash scripts/web-engine.sh glimbo-scene
 taskset -c "$cpus" xvfb-run -a "$build/bench/bench_view" --benchmark_filter='BM_DrawScatterInParts/1000000$' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E 'median|Benchmark'
 taskset -c "$cpus" node bench/bench_web_view.mjs 1000000 15

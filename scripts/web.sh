@@ -31,10 +31,7 @@ cmake --build "$obj/tools" -j4 >/dev/null
 "$obj/tools/layout_json" >"$obj/layout.json"
 # The engine on one thread: a page from a plain static host has no shared
 # memory for threads.
-emcmake cmake -S . -B "$obj/engine" -DCMAKE_BUILD_TYPE=Release -DGLIMBO_GUI=OFF -DGLIMBO_BENCH=OFF \
-  -DGLIMBO_TESTS=OFF -DGLIMBO_WASM_NODE=OFF -DGLIMBO_WASM_THREADS=OFF >"$obj/engine-configure.log" 2>&1 ||
-  { cat "$obj/engine-configure.log"; exit 1; }
-cmake --build "$obj/engine" -j4 --target glimbo_engine >/dev/null
+bash scripts/web-engine.sh glimbo_engine
 # Debian's Python, with Debian's fontTools.
 /usr/bin/python3 web/tools/assemble.py . "$obj/layout.json" "$obj/engine/web/engine" build-web
 echo "web.sh: the page is in build-web/"

@@ -3,7 +3,7 @@
 // view shows): the point cloud and the bar chart in WebGL 2 and WebGL 1, at
 // a screen scale of 2, turned by the rotation and reset; and a large cloud
 // drawn in parts while the page goes on.
-//   node web/tests/scene_view.test.mjs --cli build/app/cli/glimbo-cli --scene build-scene-wasm
+//   node web/tests/scene_view.test.mjs --cli build/app/cli/glimbo-cli --scene build-web-obj/engine/view/wasm
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -18,7 +18,7 @@ const option = (name, fallback) => {
   return at > 0 ? resolve(process.argv[at + 1]) : fallback;
 };
 const cli = option('--cli', resolve(here, '../../build/app/cli/glimbo-cli'));
-const sceneDir = option('--scene', resolve(here, '../../build-scene-wasm'));
+const sceneDir = option('--scene', resolve(here, '../../build-web-obj/engine/view/wasm'));
 const work = mkdtempSync(join(tmpdir(), 'glimbo-scene-'));
 
 
