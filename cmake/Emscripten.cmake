@@ -78,9 +78,9 @@ if(GLIMBO_WASM_NODE)
     "SHELL:--pre-js ${GLIMBO_WASM_PROCESSORS_JS}")
   # The stacks the engine was written for (Linux gives 8 MB): Emscripten
   # 3.1.6 gave the main thread 5 MB and each pthread 2 MB, later releases
-  # (Debian 13's) 64 KB for both, which glimbo-cli's stream mode (a 64 KB
-  # block of states on the stack) ran past, silently overwriting the C++
-  # library's data beyond it. These sizes hold with every release; the stack's
+  # (Debian 13's) 64 KB for both, which glimbo-cli's stream mode ran past
+  # while it kept its 64 KB block of states on the stack, silently
+  # overwriting the C++ library's data beyond it. These sizes hold with every release; the stack's
   # end is marked and checked at exit, so a run that ever goes past it stops
   # with "Stack overflow!" instead of giving wrong bytes.
   add_link_options(-sTOTAL_STACK=5MB -sSTACK_OVERFLOW_CHECK=1)
