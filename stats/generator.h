@@ -77,6 +77,11 @@ inline float AxisValue(Extended state, int index, int32_t sigma) {
                          std::make_index_sequence<std::size(kDistributions)>());
 }
 
+// cells[k * stride] := AxisValue(states[k * stride], index, sigma) for
+// k < count: a loop of the law's own, its logarithms in vectors for
+// Rayleigh (rayleigh_values.h).
+void MakeAxisValues(const Extended* states, uint32_t count, uint32_t stride, int index, int32_t sigma, float* cells);
+
 // The transform of one listed distribution (or of kUnlisted) as a type of
 // its own, so that a loop made for it holds that transform alone: a loop
 // that could also call another law's transform reads the x87 control word

@@ -68,10 +68,10 @@ void GeneratePoints(Generator& generator, const std::array<int, kAxes>& laws, in
   steps.cells = samples;
   steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
-    for (uint32_t k = 0; k < count; k += kAxes) {
-      cells[k] = AxisValue(states[k], lawX, sigma);
-      cells[k + 1] = AxisValue(states[k + 1], lawY, sigma);
-      cells[k + 2] = AxisValue(states[k + 2], lawZ, sigma);
+    if (lawX == lawY && lawY == lawZ) {
+      MakeAxisValues(states, count, 1, lawX, sigma, cells);
+    } else {
+      for (uint32_t a = 0; a < kAxes; ++a) MakeAxisValues(states + a, count / kAxes, kAxes, laws[a], sigma, cells + a);
     }
   };
   steps.takeInOrder = [samples, &axes](uint64_t first, uint32_t count) {

@@ -46,9 +46,14 @@ inline constexpr int kRayleighIndex = 1;
 // by at most 2^-53 |t| / (1 - 2^-8), under 2^-52.9 of |ln(1 + t)| >= |t|;
 // with log1p's 1 ulp (checked by the same test) v is within 2^-51 of its
 // V, and the rest holds as above.
+// The states the x87 build's shortcut takes, and the margin of its test.
+inline constexpr double kRayleighSureLowest = 0x1p-1000;
+inline constexpr double kRayleighSureHighest = 1 - 0x1p-8;
+inline constexpr double kRayleighSureMargin = 0x1p-44;
+
 [[gnu::always_inline]] inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
   double ln;
-  if (state >= Extended(0x1p-1000) && state <= Extended(1 - 0x1p-8)) {
+  if (state >= Extended(kRayleighSureLowest) && state <= Extended(kRayleighSureHighest)) {
     ln = std::log(static_cast<double>(state));
 #if GLIMBO_SOFT_EXTENDED
   } else if (state > Extended(1 - 0x1p-8) && state < Extended(1)) {
@@ -58,7 +63,8 @@ inline constexpr int kRayleighIndex = 1;
     return false;
   }
   const double v = std::sqrt(-2 * ln) * sigma;
-  const float low = static_cast<float>(v * (1 - 0x1p-44)), high = static_cast<float>(v * (1 + 0x1p-44));
+  const float low = static_cast<float>(v * (1 - kRayleighSureMargin));
+  const float high = static_cast<float>(v * (1 + kRayleighSureMargin));
   value = low;
   return low == high;
 }

@@ -59,9 +59,11 @@ void GeneratePairs(Generator& generator, int32_t sigma, SampleStore& store, Axis
   steps.cells = samples;
   steps.transform = [=](const Extended* states, uint64_t first, uint32_t count) {
     float* cells = samples + first;
-    for (uint32_t k = 0; k < count; k += 2) {
-      cells[k] = AxisValue(states[k], lawX, sigma);
-      cells[k + 1] = AxisValue(states[k + 1], lawZ, sigma);
+    if (lawX == lawZ) {
+      MakeAxisValues(states, count, 1, lawX, sigma, cells);
+    } else {
+      MakeAxisValues(states, count / 2, 2, lawX, sigma, cells);
+      MakeAxisValues(states + 1, count / 2, 2, lawZ, sigma, cells + 1);
     }
   };
   steps.takeInOrder = [samples, &x, &z](uint64_t first, uint32_t count) {

@@ -23,6 +23,7 @@
 #include "stats/histogram/histogram.h"
 #include "stats/histogram/reference.h"
 #include "stats/panel_model.h"
+#include "stats/rayleigh_values.h"
 #include "tests/support/quad_math.h"
 
 namespace glimbo::stats {
@@ -82,10 +83,8 @@ float ExactRayleighValue(Extended state, int32_t sigma) {
   return static_cast<float>(Sqrt(ExtendedLn(state) * -2.0) * static_cast<Extended>(sigma));
 }
 
-// What the double shortcut of the Rayleigh value rests on: the C library's
-// log within 1 ulp of the 113-bit one, and the float it settles on the
-// exact sequence's, on states across its range and next to its ends.
-TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
+// States across the shortcut's range, next to its ends and next to 1.
+std::vector<Extended> ShortcutStates() {
   std::mt19937_64 random(35);
   std::vector<Extended> states = {Extended(0x1p-1000), Extended(1 - 0x1p-8), Extended(0.5), Extended(0.25),
                                   NextAfter(Extended(1 - 0x1p-8), 0.0), NextAfter(Extended(0x1p-1000), 1.0),
@@ -97,6 +96,14 @@ TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
     // Next to 1, where the states' logarithms are small.
     if (k % 3 == 1) states.push_back(1 - Ldexp(u, -8 - static_cast<int>(random() % 56)));
   }
+  return states;
+}
+
+// What the double shortcut of the Rayleigh value rests on: the C library's
+// log within 1 ulp of the 113-bit one, and the float it settles on the
+// exact sequence's, on states across its range and next to its ends.
+TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
+  const std::vector<Extended> states = ShortcutStates();
   double worstLog = 0, worstLog1p = 0;
   int sure = 0;
   for (const Extended s : states) {
@@ -121,6 +128,59 @@ TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
   // Almost every value takes it; the x87 build leaves the quarter of the
   // states next to 1 to its own logarithm.
   EXPECT_GT(sure, static_cast<int>(states.size()) * (GLIMBO_SOFT_EXTENDED ? 5 : 4));
+}
+
+// Many values at once, on every vector unit this processor has: each the
+// exact sequence's float, wherever it lies among the others (a stride of
+// three leaves the cells between alone), for blocks of states the shortcut
+// takes, blocks it takes none of (zeros, negatives, states next to 1) and a
+// count that ends inside a vector. The vectors' logarithm is held to the
+// 4 ulp (2^-50 relative) that the values' test allows it.
+TEST(RayleighValue, ManyAtOnceAreTheExactSequencesFloats) {
+  std::vector<Extended> states = ShortcutStates();
+  states.insert(states.begin() + 1000, 130, Extended(0.0));
+  states.insert(states.begin() + 5000, 70, Extended(-0.25));
+  states.insert(states.begin() + 9000, 90, 1 - Extended(0x1p-20));
+  states.resize(states.size() / 8 * 8 - 3);
+  for (const VectorUnit unit : {VectorUnit::Baseline, VectorUnit::Avx2, VectorUnit::Avx512}) {
+    if (unit > BestVectorUnit()) continue;
+    SCOPED_TRACE(VectorUnitName(unit));
+    // One value at a time (the software build's logarithm takes a
+    // microsecond), only the blocks and the strides are to be shown.
+    const uint32_t count = static_cast<uint32_t>(RayleighValuesVectorised(unit) ? states.size() : 20003);
+    if (RayleighValuesVectorised(unit)) {
+      std::vector<double> doubles, logs(count / 8 * 8);
+      for (uint32_t k = 0; k < logs.size(); ++k) {
+        const double d = static_cast<double>(states[k]);
+        doubles.push_back(d > 0 ? d : 0.5);
+      }
+      VectorLogs(doubles.data(), static_cast<uint32_t>(logs.size()), logs.data(), unit);
+      double worst = 0;
+      for (std::size_t k = 0; k < logs.size(); ++k) {
+        const Quad reference = testing::kQuadMath.log(static_cast<Quad>(doubles[k]));
+        if (reference == 0) continue;
+        const Quad error = (logs[k] - reference) / reference;
+        worst = std::max(worst, static_cast<double>(error < 0 ? -error : error));
+      }
+      EXPECT_LE(worst, 0x1p-50);
+    }
+    for (const int32_t sigma : {2, -3, 2147483647}) {
+      std::vector<float> cells(count);
+      RayleighValues(states.data(), count, 1, sigma, cells.data(), unit);
+      constexpr float kUntouched = 12345.0f;
+      std::vector<Extended> spread(std::size_t{count} * 3, Extended(0.5));
+      std::vector<float> spreadCells(spread.size(), kUntouched);
+      for (uint32_t k = 0; k < count; ++k) spread[std::size_t{k} * 3 + 1] = states[k];
+      RayleighValues(spread.data() + 1, count, 3, sigma, spreadCells.data() + 1, unit);
+      for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t exact = std::bit_cast<uint32_t>(ExactRayleighValue(states[k], sigma));
+        ASSERT_EQ(std::bit_cast<uint32_t>(cells[k]), exact) << static_cast<double>(states[k]) << " sigma " << sigma;
+        ASSERT_EQ(std::bit_cast<uint32_t>(spreadCells[std::size_t{k} * 3 + 1]), exact) << k;
+        ASSERT_EQ(spreadCells[std::size_t{k} * 3], kUntouched) << k;
+        ASSERT_EQ(spreadCells[std::size_t{k} * 3 + 2], kUntouched) << k;
+      }
+    }
+  }
 }
 
 // A state whose Rayleigh value lies so close to the point halfway between
