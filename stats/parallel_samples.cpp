@@ -157,21 +157,21 @@ private:
         Make(piece);
         continue;
       }
-      if (next_.load(std::memory_order_acquire) >= pieces_ || abandoned_.load(std::memory_order_acquire)) break;
+      // The one reading of the next piece that decides both whether the
+      // helper is done and which piece it sleeps for: read again, it could
+      // be past the last piece, which is never published or woken for.
+      const uint32_t next = next_.load(std::memory_order_seq_cst);
+      if (next >= pieces_ || abandoned_.load(std::memory_order_acquire)) break;
       // Nothing to make yet: the pages of values to come, so that no
       // helper holds a piece (and its slot) up for a page fault later.
       if (PrefaultNextStretch()) continue;
-      SleepUntilPublished(next_.load(std::memory_order_seq_cst));
+      SleepUntilPublished(next);
     }
   }
 
   // Sleeps until the chain wakes the helpers (pieces are waiting, or the
-  // last one is published) where piece p is not published yet.
+  // last one is published) where piece p (< pieces_) is not published yet.
   void SleepUntilPublished(uint32_t p) {
-    // A helper's p is the next piece to hand out, read after it found none
-    // to take: another thread may have taken the last piece in between, and
-    // no piece past it is ever published or woken for.
-    if (p >= pieces_) return;
     const uint32_t seen = wake_.load(std::memory_order_seq_cst);
     sleepers_.fetch_add(1, std::memory_order_seq_cst);
     if (published_.load(std::memory_order_seq_cst) <= p && !abandoned_.load(std::memory_order_seq_cst))
