@@ -288,6 +288,8 @@ void TheorySums(std::span<const HistogramAxis> axes, unsigned threads, VectorUni
   const std::size_t plainCount = plain.size();
   std::vector<BinGroup> groups = std::move(plain);
   groups.insert(groups.end(), fast.begin(), fast.end());
+  // A thread beyond the groups would start only to find none left.
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, groups.size()));
   const auto sum = unit == VectorUnit::Avx512 ? SumGroupAvx512
                    : unit == VectorUnit::Avx2 ? SumGroupAvx2
                                               : SumGroupBaseline;
