@@ -33,6 +33,7 @@ constexpr uint32_t kUnitsPerStep = 512;
 constexpr uint32_t kWakeBacklog = 6;
 // The values' pages are made ready a huge page at a time.
 constexpr uint64_t kValuesPerStretch = kHugePageBytes / sizeof(float);
+constexpr uint64_t kStretchesPerHelper = 8;
 
 // The chain runs on a thread of its own (worker 1) and does nothing else
 // where there are helpers; the helpers turn states into values piece by
@@ -56,6 +57,13 @@ public:
         pieces_(static_cast<uint32_t>((values + pieceValues_ - 1) / pieceValues_)) {}
 
   uint32_t Pieces() const { return pieces_; }
+
+  // The threads to start with the calling one: the chain, and a helper for
+  // every kStretchesPerHelper stretches of pages to make ready, which on
+  // a virtual machine can take longer than the values written into them.
+  unsigned ThreadsAtOnce(unsigned threads) const {
+    return static_cast<unsigned>(std::min<uint64_t>(threads, 2 + PrefaultStretches() / kStretchesPerHelper));
+  }
 
   // Where the calling thread will be given helpers: the ring of states.
   void MakeRing() { ring_ = StateRing(std::size_t{std::min(kSlots, pieces_)} * pieceValues_); }
@@ -151,6 +159,7 @@ private:
 
   // Every other thread: pieces as they come, until there are no more.
   void RunHelper() {
+    starting_.store(false, std::memory_order_release);
     for (;;) {
       uint32_t piece;
       if (TakePiece(piece)) {
@@ -186,18 +195,27 @@ private:
     chain.Fill(states, count);
   }
 
-  // Piece p's states are in the ring. A helper is woken where none is
-  // awake or the pieces waiting show that those awake are too few; after
-  // the last piece every one, to end.
+  // Piece p's states are in the ring. Where the pieces waiting show that
+  // the threads awake are too few, a sleeping one is woken, or where none
+  // sleeps one more helper starts (one at a time: the next only once the
+  // last has begun); after the last piece every one is woken, to end.
   void Publish(uint32_t p) {
     published_.store(p + 1, std::memory_order_seq_cst);
     wake_.fetch_add(1, std::memory_order_seq_cst);
     const uint32_t sleeping = sleepers_.load(std::memory_order_seq_cst);
-    if (sleeping == 0) return;
     if (p + 1 == pieces_) {
-      wake_.notify_all();
-    } else if (p + 1 - next_.load(std::memory_order_seq_cst) >= kWakeBacklog) {
+      if (sleeping > 0) wake_.notify_all();
+      return;
+    }
+    if (p + 1 - next_.load(std::memory_order_seq_cst) < kWakeBacklog) return;
+    if (sleeping > 0) {
       wake_.notify_one();
+    } else if (mayStart_ && !starting_.load(std::memory_order_acquire)) {
+      starting_.store(true, std::memory_order_release);
+      if (!StartAnotherWorker()) {
+        mayStart_ = false;
+        starting_.store(false, std::memory_order_release);
+      }
     }
   }
 
@@ -297,6 +315,8 @@ private:
   std::atomic<uint32_t> sleepers_{0};               // threads waiting for a piece
   std::atomic<uint64_t> nextStretch_{0};            // of the values' pages to make ready
   std::atomic<bool> abandoned_{false};
+  std::atomic<bool> starting_{false};  // a helper asked for has not begun yet
+  bool mayStart_ = true;               // the chain's: helpers are left to start
   std::array<Slot, kSlots> slots_{};
 };
 
@@ -325,7 +345,10 @@ void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const 
     pipeline.RunAlone();
   } else {
     pipeline.SetThreads(threads);
-    RunOnWorkers(threads, [&pipeline] { pipeline.Run(); });
+    // The calling thread and the chain at once; helpers as the pieces
+    // waiting ask for them, so that a run whose values keep up with the
+    // chain on fewer threads starts no more.
+    RunOnWorkersAsNeeded(threads, pipeline.ThreadsAtOnce(threads) - 1, [&pipeline] { pipeline.Run(); });
   }
   stage.ThrowIfStopping();
 }

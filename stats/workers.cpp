@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace glimbo::stats {
@@ -30,12 +31,16 @@ constexpr std::size_t kStackBytes = std::size_t{256} << 10;
 thread_local unsigned tShare = 0;
 thread_local unsigned tIndex = 0;
 thread_local unsigned tStarted = 1;
+class Crew;
+// The job the thread works in, where helpers may still be started for it.
+thread_local Crew* tCrew = nullptr;
 
 struct Helper {
   const std::function<void()>* work;
   const std::fenv_t* environment;
   unsigned share;
   unsigned index;
+  Crew* crew;
 };
 
 extern "C" void* RunHelper(void* argument) noexcept {
@@ -43,6 +48,7 @@ extern "C" void* RunHelper(void* argument) noexcept {
   std::fesetenv(helper.environment);
   tShare = helper.share;
   tIndex = helper.index;
+  tCrew = helper.crew;
   (*helper.work)();
   return nullptr;
 }
@@ -99,21 +105,25 @@ private:
 // The calling thread's place in a job for as long as it runs the job.
 class PlaceHeld {
 public:
-  PlaceHeld(unsigned share, unsigned started) : share_(tShare), index_(tIndex), started_(tStarted) {
+  PlaceHeld(unsigned share, unsigned started, Crew* crew)
+      : share_(tShare), index_(tIndex), started_(tStarted), crew_(tCrew) {
     tShare = share;
     tIndex = 0;
     tStarted = started;
+    tCrew = crew;
   }
   ~PlaceHeld() {
     tShare = share_;
     tIndex = index_;
     tStarted = started_;
+    tCrew = crew_;
   }
   PlaceHeld(const PlaceHeld&) = delete;
   PlaceHeld& operator=(const PlaceHeld&) = delete;
 
 private:
   unsigned share_, index_, started_;
+  Crew* crew_;
 };
 
 }  // namespace
@@ -141,53 +151,116 @@ unsigned ThreadsAvailable() {
 unsigned WorkerIndex() { return tIndex; }
 unsigned WorkersStarted() { return tStarted; }
 
-void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
-  threads = MayStartHelpers() ? std::max(threads, 1u) : 1u;
-  const unsigned available = ThreadsAvailable();
-  const auto shareOf = [available, threads](unsigned k) {
-    return std::max(available / threads + (k < available % threads ? 1u : 0u), 1u);
-  };
-  std::fenv_t environment;
-  std::fegetenv(&environment);
-  HelperStacks stacks(threads - 1);
-  std::vector<Helper> helpers;
-  std::vector<pthread_t> started;
-  pthread_attr_t attributes;
-  bool attributesMade = false;
-  try {
-    helpers.reserve(stacks.Count());
-    started.reserve(stacks.Count());
-    attributesMade = stacks.Count() > 0 && pthread_attr_init(&attributes) == 0;
-    for (unsigned k = 0; attributesMade && k < stacks.Count(); ++k) {
-      helpers.push_back({&work, &environment, shareOf(k + 1), k + 1});
-      pthread_t thread;
-      // Refused (no threads left): the threads running and this one share
-      // the job.
-#if defined(__EMSCRIPTEN__)
-      const int stackSet = pthread_attr_setstacksize(&attributes, kStackBytes);  // no stacks of ours there
-#else
-      const int stackSet = stacks.Base(k) != nullptr ? pthread_attr_setstack(&attributes, stacks.Base(k), kStackBytes)
-                                                     : pthread_attr_setstacksize(&attributes, kStackBytes);
-#endif
-      if (stackSet != 0 ||
-          pthread_create(&thread, &attributes, RunHelper, &helpers.back()) != 0)
-        break;
-      started.push_back(thread);
+namespace {
+
+// One job's helpers: started at once or one at a time as the job asks,
+// each on its own stack, all joined at the end.
+class Crew {
+public:
+  Crew(unsigned threads, const std::function<void()>& work)
+      : work_(work), threads_(threads), available_(ThreadsAvailable()), stacks_(threads - 1) {
+    std::fegetenv(&environment_);
+    try {
+      helpers_.reserve(stacks_.Count());
+      started_.reserve(stacks_.Count());
+      attributesMade_ = stacks_.Count() > 0 && pthread_attr_init(&attributes_) == 0;
+    } catch (...) {
+      // Out of memory for the lists: no helpers.
     }
-  } catch (...) {
-    // Out of memory for the lists: the same.
   }
-  if (attributesMade) pthread_attr_destroy(&attributes);
+  ~Crew() {
+    if (attributesMade_) pthread_attr_destroy(&attributes_);
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  // The share of the processors that worker k gets.
+  unsigned ShareOf(unsigned k) const {
+    return std::max(available_ / threads_ + (k < available_ % threads_ ? 1u : 0u), 1u);
+  }
+
+  unsigned Started() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<unsigned>(started_.size());
+  }
+
+  // Starts one more helper; false where none is left to start, the job is
+  // ending or the system refuses (no threads left): the threads running
+  // then share the job.
+  bool StartOne() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_ || !attributesMade_ || started_.size() >= stacks_.Count()) return false;
+    const unsigned k = static_cast<unsigned>(started_.size());
+#if defined(__EMSCRIPTEN__)
+    const int stackSet = pthread_attr_setstacksize(&attributes_, kStackBytes);  // no stacks of ours there
+#else
+    const int stackSet = stacks_.Base(k) != nullptr ? pthread_attr_setstack(&attributes_, stacks_.Base(k), kStackBytes)
+                                                    : pthread_attr_setstacksize(&attributes_, kStackBytes);
+#endif
+    helpers_.push_back({&work_, &environment_, ShareOf(k + 1), k + 1, this});  // reserved: never reallocates
+    pthread_t thread;
+    if (stackSet != 0 || pthread_create(&thread, &attributes_, RunHelper, &helpers_.back()) != 0) {
+      helpers_.pop_back();
+      closed_ = true;
+      return false;
+    }
+    started_.push_back(thread);
+    return true;
+  }
+
+  // Once the calling thread's work() has returned: no more helpers, and
+  // every one started has ended.
+  void JoinAll() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    // No helper is started after closed_: the list no longer changes.
+    for (const pthread_t thread : started_) pthread_join(thread, nullptr);
+  }
+
+private:
+  const std::function<void()>& work_;
+  const unsigned threads_;
+  const unsigned available_;
+  std::fenv_t environment_;
+  HelperStacks stacks_;
+  std::mutex mutex_;
+  std::vector<Helper> helpers_;
+  std::vector<pthread_t> started_;
+  pthread_attr_t attributes_;
+  bool attributesMade_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+void RunOnWorkersAsNeeded(unsigned threads, unsigned first, const std::function<void()>& work) {
+  threads = MayStartHelpers() ? std::max(threads, 1u) : 1u;
+#if defined(__EMSCRIPTEN__)
+  // A helper's start is the main thread's to make (MayStartHelpers): all
+  // of them now.
+  first = threads - 1;
+#endif
+  Crew crew(threads, work);
+  for (unsigned k = 0; k < first && crew.StartOne(); ++k) {
+  }
   std::exception_ptr failure;
   try {
-    const PlaceHeld place(shareOf(0), static_cast<unsigned>(started.size()) + 1);
+    const PlaceHeld place(crew.ShareOf(0), crew.Started() + 1, &crew);
     work();
   } catch (...) {
     failure = std::current_exception();
   }
-  for (const pthread_t thread : started) pthread_join(thread, nullptr);
+  crew.JoinAll();
   if (failure) std::rethrow_exception(failure);
 }
+
+void RunOnWorkers(unsigned threads, const std::function<void()>& work) {
+  RunOnWorkersAsNeeded(threads, threads, work);
+}
+
+bool StartAnotherWorker() { return tCrew != nullptr && tCrew->StartOne(); }
 
 void ShareOneMallocArena() {
 #if defined(M_ARENA_MAX)

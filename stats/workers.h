@@ -22,6 +22,18 @@ namespace glimbo::stats {
 // every job they run: none keeps large arrays on the stack.
 void RunOnWorkers(unsigned threads, const std::function<void()>& work);
 
+// As RunOnWorkers, with only `first` of the helpers started at once: the
+// others start one at a time as the job's own workers ask for them
+// (StartAnotherWorker), for a job that learns as it runs how many threads
+// it can keep busy. work() on a helper started late must find its share of
+// the job done, or none left, without harm.
+void RunOnWorkersAsNeeded(unsigned threads, unsigned first, const std::function<void()>& work);
+
+// Inside RunOnWorkersAsNeeded, on any of its workers: starts one more
+// helper of the job; false where all have started, the calling thread's
+// work() has returned, or the system refuses the thread. False outside.
+bool StartAnotherWorker();
+
 // The threads a job started on the calling thread should run on: every
 // usable processor, or inside RunOnWorkers this worker's share of the
 // threads its caller had (at least 1), the shares adding up to them.
@@ -32,7 +44,8 @@ unsigned ThreadsAvailable();
 unsigned WorkerIndex();
 
 // Inside RunOnWorkers on the calling thread, how many threads run the job,
-// itself included: worker k exists for every k below it. 1 elsewhere.
+// itself included: worker k exists for every k below it (in
+// RunOnWorkersAsNeeded, those started at once). 1 elsewhere.
 unsigned WorkersStarted();
 
 // Lets every thread allocate from the one arena of the program's start

@@ -73,6 +73,43 @@ TEST(Workers, EveryWorkerGetsTheCallersEnvironmentAndTheJobIsDoneOnce) {
   for (int k = 0; k < 1000; ++k) EXPECT_EQ(done[k], 1) << k;
 }
 
+// Helpers started one at a time as the job asks round as the caller does,
+// take their part of the job and get the next indices; no more start than
+// asked for, none once the job is over, and none outside a job.
+TEST(Workers, HelpersStartedAsTheJobAsksJoinIt) {
+  EXPECT_FALSE(StartAnotherWorker());
+  for (const unsigned first : {0u, 2u}) {
+    SCOPED_TRACE(std::to_string(first) + " started at once");
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    std::atomic<int> upward{0}, calls{0}, next{0}, late{0};
+    std::atomic<unsigned> highestIndex{0};
+    unsigned startedAtOnce = 0;
+    std::vector<int> done(1000, 0);
+    RunOnWorkersAsNeeded(6, first, [&] {
+      ++calls;
+      if (RoundsUpward()) ++upward;
+      const unsigned index = WorkerIndex();
+      for (unsigned seen = highestIndex.load(); index > seen && !highestIndex.compare_exchange_weak(seen, index);) {
+      }
+      if (index == 0) {
+        startedAtOnce = WorkersStarted();
+        while (StartAnotherWorker()) ++late;
+      }
+      for (int k = next++; k < 1000; k = next++) ++done[k];
+    });
+    std::fesetround(FE_TONEAREST);
+    EXPECT_FALSE(StartAnotherWorker());
+    for (int k = 0; k < 1000; ++k) ASSERT_EQ(done[k], 1) << k;
+#if !defined(__EMSCRIPTEN__)  // there every helper starts at once
+    EXPECT_EQ(startedAtOnce, first + 1);
+    EXPECT_EQ(late.load(), static_cast<int>(5 - first));
+    EXPECT_EQ(calls.load(), 6);
+    EXPECT_EQ(upward.load(), 6);
+    EXPECT_EQ(highestIndex.load(), 5u);
+#endif
+  }
+}
+
 // A job inside a job (a sweep's grid point and the histogram inside it)
 // takes its worker's share: however many workers the outer job has, the
 // inner ones add up to the processors there are, or to one a worker where
