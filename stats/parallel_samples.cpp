@@ -345,9 +345,9 @@ void MakeSamples(Generator& generator, uint64_t values, unsigned threads, const 
     pipeline.RunAlone();
   } else {
     pipeline.SetThreads(threads);
-    // The calling thread and the chain at once; helpers as the pieces
-    // waiting ask for them, so that a run whose values keep up with the
-    // chain on fewer threads starts no more.
+    // The calling thread, the chain and the helpers that make pages ready
+    // at once; the others as the pieces waiting ask for them, so that a run
+    // whose values keep up with the chain on fewer threads starts no more.
     RunOnWorkersAsNeeded(threads, pipeline.ThreadsAtOnce(threads) - 1, [&pipeline] { pipeline.Run(); });
   }
   stage.ThrowIfStopping();
