@@ -10,6 +10,7 @@
 #include "stats/rayleigh_values.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "stats/distributions/rayleigh.h"
@@ -49,55 +50,60 @@ extern "C" __m256d _ZGVdN4v_log(__m256d);
 namespace glimbo::stats {
 namespace {
 
-// One block's states as doubles, with the states the shortcut takes marked
-// (a state outside its range becomes 0.5, whose logarithm is harmless).
-uint32_t BlockDoubles(const Extended* states, uint32_t count, uint32_t stride, double* doubles, bool* taken) {
-  uint32_t takenCount = 0;
-  for (uint32_t k = 0; k < count; ++k) {
-    const Extended s = states[std::size_t{k} * stride];
-    taken[k] = s >= Extended(kRayleighSureLowest) && s <= Extended(kRayleighSureHighest);
-    doubles[k] = taken[k] ? static_cast<double>(s) : 0.5;
-    takenCount += taken[k];
-  }
-  return takenCount;
-}
-
+// The range of the states the shortcut takes, checked on their doubles:
+// strictly inside its ends, a double's state lies inside them too (the
+// rounding to double is monotone and keeps the ends); a state whose
+// double is an end, or outside, takes the extended sequence, which is the
+// shortcut's float wherever the shortcut is sure.
 // GCC 12 takes the AVX-512 intrinsics' deliberately undefined pass-through
 // operand for an uninitialised variable.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // v = sqrt(-2 ln) sigma and the floats of v (1 -+ margin), as the scalar
-// shortcut rounds them: low into `low`, and whether both are one float.
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void Avx512Block(const double* doubles, uint32_t count,
-                                                                                 double sigma, float* low,
-                                                                                 bool* sure) {
+// shortcut rounds them: low into `low`; bit k of the result set where
+// value k is sure (a state in range, both floats one).
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) uint64_t Avx512Block(const double* doubles,
+                                                                                     uint32_t count, double sigma,
+                                                                                     float* low) {
   const __m512d minusTwo = _mm512_set1_pd(-2.0), scale = _mm512_set1_pd(sigma);
   const __m512d down = _mm512_set1_pd(1 - kRayleighSureMargin), up = _mm512_set1_pd(1 + kRayleighSureMargin);
+  const __m512d lowest = _mm512_set1_pd(kRayleighSureLowest), highest = _mm512_set1_pd(kRayleighSureHighest);
+  const __m512d half = _mm512_set1_pd(0.5);
+  uint64_t sure = 0;
   for (uint32_t k = 0; k < count; k += 8) {
-    const __m512d ln = _ZGVeN8v_log(_mm512_loadu_pd(doubles + k));
+    const __m512d d = _mm512_loadu_pd(doubles + k);
+    const __mmask8 in = _mm512_cmp_pd_mask(d, lowest, _CMP_GT_OQ) & _mm512_cmp_pd_mask(d, highest, _CMP_LT_OQ);
+    // Outside the range a harmless 0.5 for the logarithm.
+    const __m512d ln = _ZGVeN8v_log(_mm512_mask_blend_pd(in, half, d));
     const __m512d v = _mm512_mul_pd(_mm512_sqrt_pd(_mm512_mul_pd(minusTwo, ln)), scale);
     const __m256 lo = _mm512_cvtpd_ps(_mm512_mul_pd(v, down)), hi = _mm512_cvtpd_ps(_mm512_mul_pd(v, up));
     _mm256_storeu_ps(low + k, lo);
-    const unsigned same = _mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ);
-    for (int m = 0; m < 8; ++m) sure[k + m] = (same >> m) & 1;
+    sure |= uint64_t{static_cast<uint8_t>(_mm256_cmp_ps_mask(lo, hi, _CMP_EQ_OQ) & in)} << k;
   }
+  return sure;
 }
 
 #pragma GCC diagnostic pop
 
-__attribute__((target("avx2,fma"))) void Avx2Block(const double* doubles, uint32_t count, double sigma, float* low,
-                                                   bool* sure) {
+__attribute__((target("avx2,fma"))) uint64_t Avx2Block(const double* doubles, uint32_t count, double sigma,
+                                                       float* low) {
   const __m256d minusTwo = _mm256_set1_pd(-2.0), scale = _mm256_set1_pd(sigma);
   const __m256d down = _mm256_set1_pd(1 - kRayleighSureMargin), up = _mm256_set1_pd(1 + kRayleighSureMargin);
+  const __m256d lowest = _mm256_set1_pd(kRayleighSureLowest), highest = _mm256_set1_pd(kRayleighSureHighest);
+  const __m256d half = _mm256_set1_pd(0.5);
+  uint64_t sure = 0;
   for (uint32_t k = 0; k < count; k += 4) {
-    const __m256d ln = _ZGVdN4v_log(_mm256_loadu_pd(doubles + k));
+    const __m256d d = _mm256_loadu_pd(doubles + k);
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(d, lowest, _CMP_GT_OQ), _mm256_cmp_pd(d, highest, _CMP_LT_OQ));
+    const __m256d ln = _ZGVdN4v_log(_mm256_blendv_pd(half, d, in));
     const __m256d v = _mm256_mul_pd(_mm256_sqrt_pd(_mm256_mul_pd(minusTwo, ln)), scale);
     const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(v, down)), hi = _mm256_cvtpd_ps(_mm256_mul_pd(v, up));
     _mm_storeu_ps(low + k, lo);
-    const int same = _mm_movemask_ps(_mm_cmpeq_ps(lo, hi));
-    for (int m = 0; m < 4; ++m) sure[k + m] = (same >> m) & 1;
+    const int same = _mm_movemask_ps(_mm_cmpeq_ps(lo, hi)) & _mm256_movemask_pd(in);
+    sure |= uint64_t{static_cast<unsigned>(same)} << k;
   }
+  return sure;
 }
 
 __attribute__((target("avx2,fma,avx512f"))) void Avx512Logs(const double* doubles, uint32_t count, double* logs) {
@@ -121,29 +127,31 @@ void VectorLogs(const double* doubles, uint32_t count, double* logs, VectorUnit 
 void RayleighValues(const Extended* states, uint32_t count, uint32_t stride, int32_t sigma, float* cells,
                     VectorUnit unit) {
   if (!RayleighValuesVectorised(unit)) return OneByOne(states, count, stride, sigma, cells);
+  static_assert(kBlock == 64, "a block's sure values are the bits of one 64-bit word");
   alignas(64) double doubles[kBlock];
   alignas(64) float low[kBlock];
-  bool taken[kBlock], sure[kBlock];
   const LawScale scale = ScaleOf(sigma);
   for (uint32_t first = 0; first < count; first += kBlock) {
     const uint32_t n = std::min(kBlock, count - first);
     const Extended* blockStates = states + std::size_t{first} * stride;
     float* blockCells = cells + std::size_t{first} * stride;
-    if (BlockDoubles(blockStates, n, stride, doubles, taken) == 0) {
-      OneByOne(blockStates, n, stride, sigma, blockCells);
-      continue;
-    }
-    // Whole vectors: the lanes past the block's end take a harmless 0.5.
+    for (uint32_t k = 0; k < n; ++k) doubles[k] = static_cast<double>(blockStates[std::size_t{k} * stride]);
+    // Whole vectors: the lanes past the block's end are left out of range.
     const uint32_t whole = (n + 7) / 8 * 8;
-    std::fill(doubles + n, doubles + whole, 0.5);
-    if (unit == VectorUnit::Avx512) {
-      Avx512Block(doubles, whole, static_cast<double>(sigma), low, sure);
+    std::fill(doubles + n, doubles + whole, 0.0);
+    const uint64_t sure = unit == VectorUnit::Avx512 ? Avx512Block(doubles, whole, static_cast<double>(sigma), low)
+                                                     : Avx2Block(doubles, whole, static_cast<double>(sigma), low);
+    if (stride == 1) {
+      std::copy(low, low + n, blockCells);
     } else {
-      Avx2Block(doubles, whole, static_cast<double>(sigma), low, sure);
+      for (uint32_t k = 0; k < n; ++k) blockCells[std::size_t{k} * stride] = low[k];
     }
-    for (uint32_t k = 0; k < n; ++k) {
-      const std::size_t at = std::size_t{k} * stride;
-      blockCells[at] = taken[k] && sure[k] ? low[k] : ExtendedRayleighValue(blockStates[at], scale);
+    // The few values the shortcut is not sure of, and the states outside
+    // its range, by the extended sequence.
+    for (uint64_t unsure = ~sure & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1); unsure != 0;
+         unsure &= unsure - 1) {
+      const std::size_t at = static_cast<std::size_t>(std::countr_zero(unsure)) * stride;
+      blockCells[at] = ExtendedRayleighValue(blockStates[at], scale);
     }
   }
 }
