@@ -20,8 +20,9 @@ namespace {
 
 // The engine's loops keep a few hundred bytes on the stack and the deepest
 // job (a sweep's grid point, its fit) a few tens of kilobytes. The address
-// sanitizer's frames are several times larger.
-#if defined(__SANITIZE_ADDRESS__)
+// sanitizer's frames are several times larger, and the thread sanitizer
+// refuses a thread a stack below about 1 MB.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kStackBytes = std::size_t{4} << 20;
 #else
 constexpr std::size_t kStackBytes = std::size_t{256} << 10;
