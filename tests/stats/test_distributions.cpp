@@ -109,11 +109,11 @@ TEST(RayleighValue, TheSureShortcutIsTheExactSequencesFloat) {
   for (const Extended s : states) {
     const double d = static_cast<double>(s);
     const Quad reference = testing::kQuadMath.log(static_cast<Quad>(d));
-    worstLog = std::max(worstLog, static_cast<double>((static_cast<Quad>(std::log(d)) - reference) / reference));
+    worstLog = std::max(worstLog, std::fabs(static_cast<double>((static_cast<Quad>(std::log(d)) - reference) / reference)));
     if (const double t = static_cast<double>(s - 1); t != 0 && t > -0x1p-8) {
       // 1 + t is a multiple of 2^-64 below 1, exact in 113 bits.
       const Quad exact = testing::kQuadMath.log(1 + static_cast<Quad>(t));
-      worstLog1p = std::max(worstLog1p, static_cast<double>((static_cast<Quad>(std::log1p(t)) - exact) / exact));
+      worstLog1p = std::max(worstLog1p, std::fabs(static_cast<double>((static_cast<Quad>(std::log1p(t)) - exact) / exact)));
     }
     for (const int32_t sigma : {1, 2, -3, 46341, 2147483647, -2147483647 - 1}) {
       float value;
