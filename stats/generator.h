@@ -21,6 +21,25 @@ namespace glimbo::stats {
   return Fraction(x * multiplier);  // exact: a product of 2^63 or more is already whole
 }
 
+#if GLIMBO_SOFT_EXTENDED
+// The software build's chain step on the state's two parts, which its loops
+// carry in integers (FractionOfProduct in soft_extended.h); the rare
+// operands that step does not take go through NextRandom itself.
+[[gnu::noinline]] inline void NextRandomAnyCase(uint16_t& signExponent, uint64_t& significand,
+                                                uint16_t multiplierSignExponent, uint64_t multiplier) {
+  const Extended next = NextRandom(Extended::FromBits(signExponent, significand),
+                                   Extended::FromBits(multiplierSignExponent, multiplier));
+  signExponent = next.SignExponent();
+  significand = next.Significand();
+}
+
+[[gnu::always_inline]] inline void NextRandomParts(uint16_t& signExponent, uint64_t& significand,
+                                                   uint16_t multiplierSignExponent, uint64_t multiplier) {
+  if (!soft_extended_detail::FractionOfProduct(signExponent, significand, multiplierSignExponent, multiplier))
+    NextRandomAnyCase(signExponent, significand, multiplierSignExponent, multiplier);
+}
+#endif
+
 // The generator as a computation uses it: seeded from Edit2 with the
 // multiplier of Edit1 (both converted here, seed first), the seed itself
 // never used as a value.
@@ -31,16 +50,43 @@ public:
   // The next `count` states into `states`: the loop works on locals, which
   // the states written cannot alias, so they can stay on the FPU's stack.
   void Fill(Extended* states, uint32_t count) {
+#if GLIMBO_SOFT_EXTENDED
+    uint16_t signExponent = state_.SignExponent();
+    uint64_t significand = state_.Significand();
+    const uint16_t multiplierSignExponent = multiplier_.SignExponent();
+    const uint64_t multiplier = multiplier_.Significand();
+    for (uint32_t k = 0; k < count; ++k) {
+      NextRandomParts(signExponent, significand, multiplierSignExponent, multiplier);
+      states[k] = Extended::FromBits(signExponent, significand);
+    }
+    state_ = Extended::FromBits(signExponent, significand);
+#else
     Extended state = state_;
     const Extended multiplier = multiplier_;
     for (uint32_t k = 0; k < count; ++k) states[k] = state = NextRandom(state, multiplier);
     state_ = state;
+#endif
   }
   // The next `units` times Unit states, given Unit at a time to
   // take(u, states) as they come: one loop, in which the chain's latency
   // hides most of what `take` does with them.
   template <int Unit, typename Take>
   void Walk(uint32_t units, Take take) {
+#if GLIMBO_SOFT_EXTENDED
+    uint16_t signExponent = state_.SignExponent();
+    uint64_t significand = state_.Significand();
+    const uint16_t multiplierSignExponent = multiplier_.SignExponent();
+    const uint64_t multiplier = multiplier_.Significand();
+    for (uint32_t u = 0; u < units; ++u) {
+      Extended states[Unit];
+      for (int k = 0; k < Unit; ++k) {
+        NextRandomParts(signExponent, significand, multiplierSignExponent, multiplier);
+        states[k] = Extended::FromBits(signExponent, significand);
+      }
+      take(u, states);
+    }
+    state_ = Extended::FromBits(signExponent, significand);
+#else
     Extended state = state_;
     const Extended multiplier = multiplier_;
     for (uint32_t u = 0; u < units; ++u) {
@@ -49,6 +95,7 @@ public:
       take(u, states);
     }
     state_ = state;
+#endif
   }
   Extended State() const { return state_; }
 

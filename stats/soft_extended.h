@@ -348,6 +348,56 @@ inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
                      {high, low | (remainder != 0 ? 1 : 0)}, result);
 }
 
+
+// frac(x m) as SoftFraction(x * m) gives it, for normal x and m whose
+// product is normal, on the parts held in integers: the generator's chain
+// runs this step for every value, and with its state in two integers it
+// stays in registers (through the general operators, whose rarer cases are
+// calls, WebAssembly keeps the state in memory at every step). False, with
+// the parts unchanged, for every other operand, which the operators take.
+//
+// Both significands are at least 2^63, so their product is at least 2^126
+// and its leading bit is bit 127 or 126: one shift of one place at most
+// normalises it, and the low half is exact, so it decides the rounding.
+[[gnu::always_inline]] inline bool FractionOfProduct(uint16_t& signExponent, uint64_t& significand,
+                                                    uint16_t multiplierSignExponent, uint64_t multiplier) {
+  const unsigned ea = signExponent & 0x7FFFu, eb = multiplierSignExponent & 0x7FFFu;
+  if (ea - 1 >= 0x7FFE || eb - 1 >= 0x7FFE || (significand >> 63) == 0 || (multiplier >> 63) == 0) return false;
+  const Wide p = MultiplyWide(significand, multiplier);
+  int biased = static_cast<int>(ea + eb) - SoftExtended::kBias + 1;
+  uint64_t m = p.high, rest = p.low;
+  if ((m >> 63) == 0) {
+    m = (m << 1) | (rest >> 63);
+    rest <<= 1;
+    --biased;
+  }
+  if (biased < 1) return false;
+  if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
+    if (++m == 0) {
+      m = SoftExtended::kLeadingBit;
+      ++biased;
+    }
+  }
+  if (biased > 0x7FFE) return false;
+  const int sign = (signExponent ^ multiplierSignExponent) & 0x8000;
+  const int exponent = biased - SoftExtended::kBias;
+  if (exponent < 0) {  // the whole part is +-0: the product itself
+    signExponent = static_cast<uint16_t>(sign | biased);
+    significand = m;
+    return true;
+  }
+  const uint64_t fraction = exponent > 62 ? 0 : m & ((uint64_t{1} << (63 - exponent)) - 1);
+  if (fraction == 0) {  // x - x rounds to +0
+    signExponent = 0;
+    significand = 0;
+    return true;
+  }
+  const int lead = std::countl_zero(fraction);
+  signExponent = static_cast<uint16_t>((sign | biased) - lead);
+  significand = fraction << lead;
+  return true;
+}
+
 }  // namespace soft_extended_detail
 
 inline SoftExtended operator+(SoftExtended a, SoftExtended b) {

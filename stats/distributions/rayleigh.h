@@ -15,7 +15,9 @@
 // a negative state gives NaN; a negative sigma gives negative values.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "stats/distributions/distribution.h"
 #include "stats/extended_math.h"
@@ -51,17 +53,37 @@ inline constexpr double kRayleighSureLowest = 0x1p-1000;
 inline constexpr double kRayleighSureHighest = 1 - 0x1p-8;
 inline constexpr double kRayleighSureMargin = 0x1p-44;
 
+// The software build reads both ranges and both doubles off the state's
+// bits, without its general comparisons and conversions: a positive normal
+// state s = sig 2^(e - 63) (sig's leading bit set) is at least 2^-1000
+// exactly when e >= -1000, at most 1 - 2^-8 when e < -1 or sig <= 2^64 - 2^56
+// (e = -1), and below 1 when e < 0. double(s) is double(sig), rounded to
+// nearest once, times 2^-64 and 2^(e + 1), both exact (the result stays
+// normal); s - 1 = -(2^64 - sig) 2^-64, whose integer is below 2^56, so
+// double(s - 1) is its rounding, likewise scaled.
 [[gnu::always_inline]] inline bool SureRayleighValue(Extended state, int32_t sigma, float& value) {
   double ln;
+#if GLIMBO_SOFT_EXTENDED
+  static_assert(kRayleighSureLowest == 0x1p-1000 && kRayleighSureHighest == 1 - 0x1p-8,
+                "the bit tests below spell the range");
+  constexpr int kBias = SoftExtended::kBias;
+  constexpr uint64_t kBelowOneMinus = ~uint64_t{0} << 56;  // (1 - 2^-8) 2^64
+  const int biased = state.SignExponent();  // a negative state's sign bit puts it above every range
+  const uint64_t sig = state.Significand();
+  if (biased < kBias - 1000 || biased > kBias - 1 || (sig >> 63) == 0) return false;
+  if (biased < kBias - 1 || sig <= kBelowOneMinus) {
+    const double scale = std::bit_cast<double>(static_cast<uint64_t>(biased - kBias + 1 + 1023) << 52);
+    ln = std::log(static_cast<double>(sig) * 0x1p-64 * scale);
+  } else {
+    ln = std::log1p(-static_cast<double>(uint64_t{0} - sig) * 0x1p-64);
+  }
+#else
   if (state >= Extended(kRayleighSureLowest) && state <= Extended(kRayleighSureHighest)) {
     ln = std::log(static_cast<double>(state));
-#if GLIMBO_SOFT_EXTENDED
-  } else if (state > Extended(1 - 0x1p-8) && state < Extended(1)) {
-    ln = std::log1p(static_cast<double>(state - 1));
-#endif
   } else {
     return false;
   }
+#endif
   const double v = std::sqrt(-2 * ln) * sigma;
   const float low = static_cast<float>(v * (1 - kRayleighSureMargin));
   const float high = static_cast<float>(v * (1 + kRayleighSureMargin));

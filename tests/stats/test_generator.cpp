@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "stats/extended_math.h"
@@ -86,6 +87,38 @@ TEST(Generator, SeedsFromTheSeedFieldAndNeverUsesTheSeed) {
   Generator generator(panel);
   EXPECT_NEAR(static_cast<double>(generator.State()), 0.3435, 5e-14);
   EXPECT_NEAR(static_cast<double>(generator.Next()), 0.5075000000001, 5e-14);
+}
+
+// Fill and Walk, whose loops carry the state their own way, give Next's
+// chain, on multipliers and seeds that take the chain through its rarer
+// steps: a negative product, a whole product (zero from then on), a product
+// below 1, the largest multiplier, a product below the normal range.
+TEST(Generator, FillAndWalkGiveNextsChain) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"4345", "0,2323"}, {"-4345", "0,2323"}, {"4", "0,5"},   {"0,5", "0,75"},
+      {"1E4000", "0,3"},  {"3", "1E-4940"},    {"7", "-0,1"}, {"1E-4940", "1E-10"},
+  };
+  constexpr uint32_t kCount = 64;
+  for (const auto& panelCase : cases) {
+    const char *multiplier = panelCase.first, *seed = panelCase.second;
+    PanelModel panel(",");
+    panel.SetText(Field::Edit1, multiplier);
+    panel.SetText(Field::Edit2, seed);
+    Generator one(panel), filled(panel), walked(panel);
+    Extended expected[kCount], states[kCount];
+    for (Extended& e : expected) e = one.Next();
+    filled.Fill(states, kCount);
+    uint32_t k = 0;
+    walked.Walk<2>(kCount / 2, [&](uint32_t, const Extended* pair) {
+      for (int j = 0; j < 2; ++j, ++k)
+        EXPECT_EQ(std::memcmp(&pair[j], &expected[k], 10), 0) << multiplier << " " << seed << " " << k;
+    });
+    for (k = 0; k < kCount; ++k)
+      EXPECT_EQ(std::memcmp(&states[k], &expected[k], 10), 0) << multiplier << " " << seed << " " << k;
+    const Extended last = one.State(), filledLast = filled.State(), walkedLast = walked.State();
+    EXPECT_EQ(std::memcmp(&last, &filledLast, 10), 0);
+    EXPECT_EQ(std::memcmp(&last, &walkedLast, 10), 0);
+  }
 }
 
 #if !GLIMBO_SOFT_EXTENDED

@@ -3,6 +3,7 @@
 // stream of random ones; not one bit may differ.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -194,6 +195,40 @@ TEST(SoftExtendedWideIntegers, PortableProductAndQuotientAreExact) {
     check(a, b, high, bits.Next());
   }
   EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+}
+
+// The generator's step on its state's parts, which takes the common
+// operands itself, against the x87 unit's x * m - trunc(x * m): products of
+// every class and, with the exponents paired, next to 1 (whole parts of 0,
+// of a few bits and of 63 bits or more). Operands it refuses stay as they
+// were; it must take most of them.
+TEST(SoftExtendedChainStep, FractionOfProductIsTheX87s) {
+  using stats::soft_extended_detail::FractionOfProduct;
+  Differences differences;
+  uint64_t tried = 0, taken = 0;
+  auto check = [&](SoftExtended a, SoftExtended b) {
+    ++tried;
+    uint16_t signExponent = a.SignExponent();
+    uint64_t significand = a.Significand();
+    if (!FractionOfProduct(signExponent, significand, b.SignExponent(), b.Significand())) {
+      if (signExponent != a.SignExponent() || significand != a.Significand())
+        differences.Note("refused but changed: " + Hex(a) + " " + Hex(b));
+      return;
+    }
+    ++taken;
+    const long double product = ToX87(a) * ToX87(b);
+    if (!SameBits(product - std::trunc(product), SoftExtended::FromBits(signExponent, significand)))
+      differences.Note("frac(" + Hex(a) + " * " + Hex(b) + ")");
+  };
+  for (long double a : EdgeOperands())
+    for (long double b : EdgeOperands()) check(ToSoft(a), ToSoft(b));
+  BitStream bits(0xC4A1);
+  for (uint64_t i = RandomCount(); i > 0; --i) {
+    const SoftExtended a = Operand(bits, -1);
+    check(a, Operand(bits, 2 * SoftExtended::kBias - BiasedExponent(a)));
+  }
+  EXPECT_EQ(differences.count, 0u) << testing::PrintToString(differences.first);
+  EXPECT_GT(taken, tried / 2);
 }
 
 // The constants the engine spells as doubles are made at compile time.
