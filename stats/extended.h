@@ -22,6 +22,16 @@
 #endif
 #endif
 
+// For a function of the sample loops that the software build must have
+// inlined: WebAssembly's compiler otherwise calls it for every value, with
+// its extended operands in memory. The x87 build leaves the choice to its
+// compiler, as it always has.
+#if GLIMBO_SOFT_EXTENDED
+#define GLIMBO_SOFT_INLINE [[gnu::always_inline]]
+#else
+#define GLIMBO_SOFT_INLINE
+#endif
+
 namespace glimbo::stats {
 
 #if GLIMBO_SOFT_EXTENDED

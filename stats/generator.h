@@ -110,7 +110,7 @@ private:
 // through a pointer chosen at run time every value would pay a call with its
 // 80-bit operands in memory.
 template <std::size_t... Listed>
-inline float ListedAxisValue(Extended state, int index, LawScale scale,
+GLIMBO_SOFT_INLINE inline float ListedAxisValue(Extended state, int index, LawScale scale,
                              std::index_sequence<Listed...>) {
   float value = 0;
   const bool listed = ((index == kDistributions[Listed].listIndex &&
@@ -119,7 +119,7 @@ inline float ListedAxisValue(Extended state, int index, LawScale scale,
   return listed ? value : kUnlisted.value(state, scale);
 }
 
-inline float AxisValue(Extended state, int index, int32_t sigma) {
+GLIMBO_SOFT_INLINE inline float AxisValue(Extended state, int index, int32_t sigma) {
   return ListedAxisValue(state, index, ScaleOf(sigma),
                          std::make_index_sequence<std::size(kDistributions)>());
 }

@@ -23,7 +23,7 @@ namespace {
 // taken in double: converting an extended real to an integer makes the x87
 // unit switch its rounding mode twice, which can stall it for longer than
 // the rest of the count.
-uint32_t FindBin(float value, double width, uint32_t lastBin) {
+GLIMBO_SOFT_INLINE inline uint32_t FindBin(float value, double width, uint32_t lastBin) {
   const double guess = static_cast<double>(value) / width;
   uint32_t i = guess < lastBin ? static_cast<uint32_t>(guess) : lastBin;
   while (i > 0 && EdgeAbove(i, width, value)) --i;
