@@ -343,9 +343,17 @@ inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
   const bool atLeast = ma >= mb;
   uint64_t remainder;
   const uint64_t high = Divide128(atLeast ? ma >> 1 : ma, atLeast ? ma << 63 : 0, mb, remainder);
-  const uint64_t low = Divide128(remainder, 0, mb, remainder);
-  return RoundNormal(negative, ea - eb + SoftExtended::kBias - (atLeast ? 0 : 1),
-                     {high, low | (remainder != 0 ? 1 : 0)}, result);
+  // The quotient's bits below those 64 are remainder / mb, in [0, 1): all
+  // that rounding asks of them is whether that is above, at or below 1/2
+  // (remainder against mb - remainder, which cannot overflow) and, below,
+  // whether it is zero; a low half that says the same saves a second
+  // long division.
+  const uint64_t half = mb - remainder;
+  const uint64_t low = remainder > half    ? SoftExtended::kLeadingBit | 1
+                       : remainder == half ? SoftExtended::kLeadingBit
+                       : remainder != 0    ? 1
+                                           : 0;
+  return RoundNormal(negative, ea - eb + SoftExtended::kBias - (atLeast ? 0 : 1), {high, low}, result);
 }
 
 
