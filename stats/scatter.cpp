@@ -11,6 +11,7 @@
 #include "workers.h"
 #include "parallel_samples.h"
 #include "truncation.h"
+#include "stats/call_apart.h"
 #include "stats/extended_narrowed.h"
 
 namespace glimbo::stats {
@@ -134,8 +135,10 @@ void Rescale(SampleStore& store, const std::array<AxisMoments, kAxes>& axes, con
     for (uint32_t begin = next.fetch_add(kAxes * kCheckInEvery); begin < drawCount && !mine.Stopping();
          begin = next.fetch_add(kAxes * kCheckInEvery)) {
       const uint32_t end = ChunkEnd(begin, drawCount);
-      for (uint32_t i = begin; i < end; i += kAxes)
-        for (int a = 0; a < kAxes; ++a) samples[i + a] = quotients[a](samples[i + a]);
+      CallApart([samples, begin, end, &quotients] {
+        for (uint32_t i = begin; i < end; i += kAxes)
+          for (int a = 0; a < kAxes; ++a) samples[i + a] = quotients[a](samples[i + a]);
+      });
       mine.Report(std::min(next.load(), drawCount), drawCount);  // handed out so far
     }
   });

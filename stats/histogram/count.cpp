@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/call_apart.h"
+
 namespace glimbo::stats {
 namespace {
 
@@ -40,7 +42,9 @@ bool ForEachValue(const HistogramAxis& axis, const ProgressStage& stage, Count c
   const uint32_t drawCount = axis.drawCount;
   for (uint32_t begin = axis.first; begin < drawCount;) {
     const uint32_t end = drawCount - begin <= kChunk ? drawCount : begin + kChunk;
-    for (uint32_t j = begin; j < end; j += 2) count(j);
+    CallApart([begin, end, &count] {
+      for (uint32_t j = begin; j < end; j += 2) count(j);
+    });
     begin = end;
     stage.Report(end, drawCount);
     if (stage.Stopping()) return false;
