@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "stats/call_apart.h"
 #include "stats/distributions/rayleigh.h"
 #include "stats/histogram/rayleigh_fast_term.h"
 #include "stats/histogram/rayleigh_leaps.h"
@@ -198,10 +199,19 @@ GLIMBO_VECTOR_INLINE void SumGroupBody(const BinGroup& group) {
       }
     }
   }
-  // The rest lane by lane, mostly in leaps (rayleigh_leaps.h).
+  // The rest lane by lane, mostly in leaps (rayleigh_leaps.h); in
+  // WebAssembly each lane as a call of its own, which Node.js runs from its
+  // optimised compilation after the first few (call_apart.h).
   const RayleighLeaps leaps(axis, *group.stage);
-  for (uint32_t l = 0; l < group.lanes; ++l)
+  for (uint32_t l = 0; l < group.lanes; ++l) {
+#if defined(__EMSCRIPTEN__)
+    CallApart([&, l] {
+      axis.theory[group.firstBin + l] = leaps.Finish(lanes.starts[l], lanes.cells[l / 4][l % 4], pairs);
+    });
+#else
     axis.theory[group.firstBin + l] = leaps.Finish(lanes.starts[l], lanes.cells[l / 4][l % 4], pairs);
+#endif
+  }
 }
 
 void SumGroupBaseline(const BinGroup& group) { SumGroupBody(group); }
