@@ -40,12 +40,10 @@ void OneByOne(const Extended* states, uint32_t count, uint32_t stride, int32_t s
 }  // namespace glimbo::stats
 
 // libmvec's logarithms of 8 (AVX-512) and 4 (AVX2) doubles, by the vector
-// function ABI's names.
-#pragma GCC push_options
-#pragma GCC target("avx2,fma,avx512f")
-extern "C" __m512d _ZGVeN8v_log(__m512d);
-extern "C" __m256d _ZGVdN4v_log(__m256d);
-#pragma GCC pop_options
+// function ABI's names. The target attributes let both GCC and clang pass
+// the vectors in registers while the file itself is built for any x86-64.
+extern "C" __attribute__((target("avx2,fma,avx512f"))) __m512d _ZGVeN8v_log(__m512d);
+extern "C" __attribute__((target("avx2,fma"))) __m256d _ZGVdN4v_log(__m256d);
 
 namespace glimbo::stats {
 namespace {
@@ -58,7 +56,9 @@ namespace {
 // GCC 12 takes the AVX-512 intrinsics' deliberately undefined pass-through
 // operand for an uninitialised variable.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // v = sqrt(-2 ln) sigma and the floats of v (1 -+ margin), as the scalar
 // shortcut rounds them: low into `low`; bit k of the result set where
