@@ -18,6 +18,10 @@ namespace {
 
 // A piece of the count: this many values of one axis (a check-in's worth).
 constexpr uint32_t kCountPieceValues = 2 * kCheckInEvery;
+// Each counting thread has at least this many pieces (about a millisecond
+// of counting): below that its start and its cold caches cost more CPU
+// time than it saves the run.
+constexpr uint32_t kCountPiecesPerThread = 3;
 // Each thread counts into bins of its own for both axes, as long as they
 // take no more than this together.
 constexpr std::size_t kCountBytes = std::size_t{32} << 20;
@@ -74,7 +78,9 @@ void FastBinPasses(const HistogramAxis& x, const HistogramAxis& z, unsigned thre
   const uint64_t values = uint64_t{x.drawCount} + z.drawCount;
   // Where memory does not hold every thread's bins, as on one thread.
   if (!(apart && threads > 1 && values >= 4 * kCountPieceValues && countBytes <= kCountBytes &&
-        CountInPieces(axes, static_cast<unsigned>(std::min<uint64_t>(threads, values / kCountPieceValues)),
+        CountInPieces(axes,
+                      static_cast<unsigned>(std::clamp<uint64_t>(
+                          values / (uint64_t{kCountPiecesPerThread} * kCountPieceValues), 1, threads)),
                       stage.Part(0, 0.5)))) {
     // Each axis on a thread of its own where there are two, the calling
     // thread reporting its own.
