@@ -258,6 +258,17 @@ inline bool IsNormal(SoftExtended x) {
   return biased - 1 < 0x7FFE && (x.Significand() >> 63) != 0;
 }
 
+// The normalised significand m rounded to nearest, ties to even, on the
+// bits below it in rest: a carry out of m makes it 2^63 one binade up.
+[[gnu::always_inline]] inline void RoundToNearestEven(uint64_t& m, uint64_t rest, int& biased) {
+  if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
+    if (++m == 0) {
+      m = SoftExtended::kLeadingBit;
+      ++biased;
+    }
+  }
+}
+
 // sig (nonzero, exact or with a sticky lowest bit below bit 62) times
 // 2^(biased - 16383 - 127) rounded to nearest; false where the result would
 // leave the normal range.
@@ -284,12 +295,7 @@ inline bool RoundNormal(bool negative, int biased, Wide sig, SoftExtended& resul
   const uint64_t rest = static_cast<uint64_t>(wide);
 #endif
   if (biased < 1) return false;
-  if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
-    if (++m == 0) {
-      m = SoftExtended::kLeadingBit;
-      ++biased;
-    }
-  }
+  RoundToNearestEven(m, rest, biased);
   if (biased > 0x7FFE) return false;
   result = SoftExtended::FromBits(static_cast<uint16_t>((negative ? 0x8000 : 0) | biased), m);
   return true;
@@ -380,12 +386,7 @@ inline bool Divide(SoftExtended a, SoftExtended b, SoftExtended& result) {
     --biased;
   }
   if (biased < 1) return false;
-  if (rest > SoftExtended::kLeadingBit || (rest == SoftExtended::kLeadingBit && (m & 1) != 0)) {
-    if (++m == 0) {
-      m = SoftExtended::kLeadingBit;
-      ++biased;
-    }
-  }
+  RoundToNearestEven(m, rest, biased);
   if (biased > 0x7FFE) return false;
   const int sign = (signExponent ^ multiplierSignExponent) & 0x8000;
   const int exponent = biased - SoftExtended::kBias;
